@@ -1,0 +1,69 @@
+#include "Text.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// Converts with iconv, replacing undecodable bytes by the given replacement.
+std::string Convert(const std::string& in, const char* from, const char* to, const std::string& bad) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == (iconv_t)-1) return in;
+  std::string out;
+  out.reserve(in.size() * 2);
+  char* src = const_cast<char*>(in.data());
+  std::size_t srcLeft = in.size();
+  std::vector<char> buf(4096);
+  while (srcLeft > 0) {
+    char* dst = buf.data();
+    std::size_t dstLeft = buf.size();
+    std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    out.append(buf.data(), buf.size() - dstLeft);
+    if (r == (std::size_t)-1) {
+      if (errno == E2BIG) continue;
+      // invalid or incomplete sequence: skip one byte
+      out += bad;
+      ++src;
+      --srcLeft;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+}  // namespace
+
+QString DecodeCodePage(const std::string& bytes, const char* codePage) {
+  bool ascii = true;
+  for (unsigned char c : bytes)
+    if (c >= 0x80) { ascii = false; break; }
+  if (ascii) return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+  return QString::fromStdString(Convert(bytes, codePage, "UTF-8", "\xEF\xBF\xBD"));
+}
+
+std::string EncodeCodePage(const QString& text, const char* codePage) {
+  return Convert(text.toStdString(), "UTF-8", codePage, "?");
+}
+
+QString Big5ToQString(const std::string& bytes) { return DecodeCodePage(bytes, "CP950"); }
+std::string QStringToBig5(const QString& text) { return EncodeCodePage(text, "CP950"); }
+
+const char* CodePageOfCharset(int charset) {
+  switch (charset) {
+    case 136: return "CP950";
+    case 134: return "GB2312";
+    case 128: return "CP932";
+    case 129: return "CP949";
+    case 161: return "CP1253";
+    case 162: return "CP1254";
+    case 204: return "CP1251";
+    case 238: return "CP1250";
+    default: return SystemCodePage();
+  }
+}
+
+const char* SystemCodePage() { return "CP1252"; }

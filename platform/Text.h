@@ -1,0 +1,19 @@
+// Text held as bytes in a code page, turned into Unicode only where it meets the toolkit.
+#pragma once
+#include <QString>
+#include <string>
+
+// The program's own texts are Big5 (code page 950).
+QString Big5ToQString(const std::string& bytes);
+std::string QStringToBig5(const QString& text);
+
+// Any code page iconv knows ("CP950", "GB2312", "CP1252", ...). Bytes that do not convert
+// are replaced by U+FFFD rather than dropped.
+QString DecodeCodePage(const std::string& bytes, const char* codePage);
+std::string EncodeCodePage(const QString& text, const char* codePage);
+
+// Code page of a font character set number (136 Chinese Big5, 134 GB2312, 128 Shift-JIS,
+// 129 Hangul, 0 or 1 the system code page).
+const char* CodePageOfCharset(int charset);
+// The system code page of single-byte texts such as a skin's INI (Windows-1252 here).
+const char* SystemCodePage();
