@@ -9,6 +9,9 @@
 
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };
 
+// Horizontal text alignment of captions and labels.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
 class TStream {
  public:
   virtual ~TStream() = default;
