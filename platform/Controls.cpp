@@ -1,0 +1,442 @@
+#include "Controls.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <map>
+
+#include "Forms.h"
+#include "Text.h"
+
+// Passes the widget's events to the control's WindowProc as window messages.
+class TControlBridge : public QObject {
+ public:
+  explicit TControlBridge(TControl* control) : control_(control) {}
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Set when the message for the event in flight reached DefaultHandler.
+  QEvent* current = nullptr;
+  bool defaulted = false;
+
+ private:
+  bool Dispatch(QEvent* event, unsigned msg, WPARAM w, LPARAM l);
+  TControl* control_;
+};
+
+namespace {
+
+WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+  WPARAM k = 0;
+  if (buttons & Qt::LeftButton) k |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) k |= MK_RBUTTON;
+  if (buttons & Qt::MiddleButton) k |= MK_MBUTTON;
+  if (mods & Qt::ShiftModifier) k |= MK_SHIFT;
+  if (mods & Qt::ControlModifier) k |= MK_CONTROL;
+  return k;
+}
+
+unsigned VirtualKey(int key) {
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return unsigned('A' + (key - Qt::Key_A));
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return unsigned('0' + (key - Qt::Key_0));
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70u + unsigned(key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: return 0;
+  }
+}
+
+LPARAM PointParam(const QPointF& p) { return MakeLParam(int(p.x()), int(p.y())); }
+
+}  // namespace
+
+bool TControlBridge::Dispatch(QEvent* event, unsigned msg, WPARAM w, LPARAM l) {
+  QEvent* outer = current;
+  bool outerDefaulted = defaulted;
+  current = event;
+  defaulted = false;
+  bool passOn = false;
+  try {
+    control_->Perform(msg, w, l);
+    passOn = defaulted;
+  } catch (const std::exception& e) {
+    Application()->HandleException(e);
+  }
+  current = outer;
+  defaulted = outerDefaulted;
+  return !passOn;
+}
+
+bool TControlBridge::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != control_->Widget()) return false;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+      auto* me = static_cast<QMouseEvent*>(event);
+      unsigned base = me->button() == Qt::RightButton ? WM_RBUTTONDOWN
+                      : me->button() == Qt::MiddleButton ? WM_MBUTTONDOWN
+                                                         : WM_LBUTTONDOWN;
+      unsigned msg = event->type() == QEvent::MouseButtonPress     ? base
+                     : event->type() == QEvent::MouseButtonRelease ? base + 1
+                                                                   : base + 2;
+      return Dispatch(event, msg, MouseKeys(me->buttons(), me->modifiers()), PointParam(me->position()));
+    }
+    case QEvent::MouseMove: {
+      auto* me = static_cast<QMouseEvent*>(event);
+      return Dispatch(event, WM_MOUSEMOVE, MouseKeys(me->buttons(), me->modifiers()), PointParam(me->position()));
+    }
+    case QEvent::Enter: return Dispatch(event, CM_MOUSEENTER, 0, 0);
+    case QEvent::Leave: return Dispatch(event, CM_MOUSELEAVE, 0, 0);
+    case QEvent::Paint: return Dispatch(event, WM_PAINT, 0, 0);
+    case QEvent::Resize: {
+      QWidget* wdg = control_->Widget();
+      if (wdg->isWindow()) {
+        control_->width_ = wdg->width();
+        control_->height_ = wdg->height();
+      }
+      control_->Resized();
+      return Dispatch(event, WM_SIZE, SIZE_RESTORED, MakeLParam(wdg->width(), wdg->height()));
+    }
+    case QEvent::Move: {
+      QWidget* wdg = control_->Widget();
+      if (wdg->isWindow()) {
+        control_->left_ = wdg->x();
+        control_->top_ = wdg->y();
+      }
+      return Dispatch(event, WM_MOVE, 0, MakeLParam(wdg->x(), wdg->y()));
+    }
+    case QEvent::FocusIn: return Dispatch(event, WM_SETFOCUS, 0, 0);
+    case QEvent::FocusOut: return Dispatch(event, WM_KILLFOCUS, 0, 0);
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      auto* ke = static_cast<QKeyEvent*>(event);
+      unsigned vk = VirtualKey(ke->key());
+      return Dispatch(event, event->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP, vk, 0);
+    }
+    case QEvent::Close: return Dispatch(event, WM_CLOSE, 0, 0);
+    case QEvent::Show: return Dispatch(event, WM_SHOWWINDOW, 1, 0);
+    case QEvent::Hide: return Dispatch(event, WM_SHOWWINDOW, 0, 0);
+    case QEvent::WindowActivate: return Dispatch(event, WM_ACTIVATE, WA_ACTIVE, 0);
+    case QEvent::WindowDeactivate: return Dispatch(event, WM_ACTIVATE, WA_INACTIVE, 0);
+    default: return false;
+  }
+}
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {
+  WindowProc = [this](TMessage& m) { WndProc(m); };
+}
+
+TControl::~TControl() {
+  BeginDestroy();
+  KillTimer(this, 0xFFFFFFFFu);
+  if (parent_) {
+    auto& list = parent_->controls_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    parent_ = nullptr;
+  }
+  if (widget_) {
+    widget_->removeEventFilter(bridge_);
+    // Children of this widget belong to their own controls; let them go their own way.
+    for (QObject* child : widget_->children())
+      if (auto* w = qobject_cast<QWidget*>(child)) w->setParent(nullptr);
+    delete widget_;
+    widget_ = nullptr;
+  }
+  delete bridge_;
+}
+
+void TControl::SetWidget(QWidget* widget) {
+  widget_ = widget;
+  bridge_ = new TControlBridge(this);
+  widget_->installEventFilter(bridge_);
+  widget_->setGeometry(left_, top_, width_, height_);
+  ApplyFont();
+  ApplyCaption();
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent_ == parent) return;
+  if (parent_) {
+    auto& list = parent_->controls_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+  parent_ = parent;
+  if (parent_) parent_->controls_.push_back(this);
+  if (widget_) {
+    widget_->setParent(parent_ ? parent_->Widget() : nullptr);
+    widget_->setGeometry(left_, top_, width_, height_);
+    widget_->setVisible(visible_ && parent_);
+  }
+  if (parent_) {
+    if (font_ == TFont()) SetFont(parent_->Font());
+    parent_->AlignControls();
+  }
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  bool resized = width != width_ || height != height_;
+  left_ = left;
+  top_ = top;
+  width_ = std::max(0, width);
+  height_ = std::max(0, height);
+  if (widget_) widget_->setGeometry(left_, top_, width_, height_);
+  if (resized) Resized();
+  if (parent_ && align_ != alNone) parent_->AlignControls();
+}
+
+void TControl::SetClientSize(int width, int height) {
+  TRect c = ClientRect();
+  SetBounds(left_, top_, width_ + (width - c.Width()), height_ + (height - c.Height()));
+}
+
+TPoint TControl::ClientToScreen(TPoint p) const {
+  if (!widget_) return p;
+  QPoint q = widget_->mapToGlobal(QPoint(p.X, p.Y));
+  return TPoint{q.x(), q.y()};
+}
+
+TPoint TControl::ScreenToClient(TPoint p) const {
+  if (!widget_) return p;
+  QPoint q = widget_->mapFromGlobal(QPoint(p.X, p.Y));
+  return TPoint{q.x(), q.y()};
+}
+
+void TControl::SetAlign(TAlign a) {
+  align_ = a;
+  if (parent_) parent_->AlignControls();
+}
+
+void TControl::SetVisible(bool v) {
+  visible_ = v;
+  if (widget_ && (parent_ || widget_->isWindow())) widget_->setVisible(v);
+}
+
+void TControl::SetEnabled(bool v) {
+  enabled_ = v;
+  if (widget_) widget_->setEnabled(v);
+  Perform(CM_ENABLEDCHANGED);
+}
+
+void TControl::SetCaption(const std::string& text) {
+  caption_ = text;
+  ApplyCaption();
+  Perform(CM_TEXTCHANGED);
+}
+
+void TControl::SetFont(const TFont& f) {
+  font_ = f;
+  ApplyFont();
+  Perform(CM_FONTCHANGED);
+}
+
+void TControl::SetColor(TColor c) {
+  color_ = c;
+  Perform(CM_COLORCHANGED);
+  Invalidate();
+}
+
+void TControl::ApplyFont() {
+  if (!widget_) return;
+  widget_->setFont(ToQFont(font_));
+  QPalette pal = widget_->palette();
+  TColor c = ColorToRGB(font_.Color);
+  pal.setColor(QPalette::WindowText, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+  pal.setColor(QPalette::ButtonText, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+  pal.setColor(QPalette::Text, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+  widget_->setPalette(pal);
+}
+
+void TControl::ApplyCaption() {}
+
+LRESULT TControl::Perform(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  TMessage m;
+  m.Msg = msg;
+  m.WParam = wParam;
+  m.LParam = lParam;
+  if (bridge_) m.Native = bridge_->current;
+  WindowProc(m);
+  return m.Result;
+}
+
+void TControl::WndProc(TMessage& msg) { DefaultHandler(msg); }
+
+void TControl::DefaultHandler(TMessage& msg) {
+  if (bridge_ && msg.Native && msg.Native == bridge_->current) bridge_->defaulted = true;
+}
+
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+}
+
+void TControl::Invalidate() {
+  if (widget_) widget_->update();
+}
+
+void TControl::Repaint() {
+  if (widget_) widget_->repaint();
+}
+
+void TControl::BringToFront() {
+  if (widget_) widget_->raise();
+}
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+
+TWinControl::~TWinControl() {
+  BeginDestroy();
+  for (TControl* c : controls_) c->parent_ = nullptr;
+  controls_.clear();
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+  TControl::SetBounds(left, top, width, height);
+}
+
+void TWinControl::SetTabStop(bool v) {
+  tabStop_ = v;
+  UpdateFocusPolicy();
+}
+
+void TWinControl::SetTabOrder(int v) {
+  tabOrder_ = v;
+  if (Parent()) Parent()->UpdateTabChain();
+}
+
+void TWinControl::UpdateFocusPolicy() {
+  if (Widget() && Widget()->focusPolicy() != Qt::NoFocus)
+    Widget()->setFocusPolicy(tabStop_ ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TWinControl::UpdateTabChain() {
+  std::vector<TWinControl*> stops;
+  for (TControl* c : controls_)
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Widget() && w->tabStop_) stops.push_back(w);
+  std::stable_sort(stops.begin(), stops.end(),
+                   [](TWinControl* a, TWinControl* b) { return a->tabOrder_ < b->tabOrder_; });
+  for (std::size_t i = 1; i < stops.size(); ++i)
+    QWidget::setTabOrder(stops[i - 1]->Widget(), stops[i]->Widget());
+}
+
+bool TWinControl::CanFocus() const {
+  for (const TControl* c = this; c; c = c->Parent())
+    if (!c->Visible() || !c->Enabled()) return false;
+  return Widget() && Widget()->focusPolicy() != Qt::NoFocus;
+}
+
+void TWinControl::SetFocus() {
+  if (Widget()) Widget()->setFocus(Qt::OtherFocusReason);
+}
+
+bool TWinControl::Focused() const { return Widget() && Widget()->hasFocus(); }
+
+void TWinControl::AlignControls() {
+  TRect r = ClientRect();
+  for (TControl* c : controls_) {
+    if (!c->Visible()) continue;
+    switch (c->Align()) {
+      case alTop: c->SetBounds(r.Left, r.Top, r.Width(), c->Height()); r.Top += c->Height(); break;
+      case alBottom: c->SetBounds(r.Left, r.Bottom - c->Height(), r.Width(), c->Height()); r.Bottom -= c->Height(); break;
+      case alLeft: c->SetBounds(r.Left, r.Top, c->Width(), r.Height()); r.Left += c->Width(); break;
+      case alRight: c->SetBounds(r.Right - c->Width(), r.Top, c->Width(), r.Height()); r.Right -= c->Width(); break;
+      case alClient: c->SetBounds(r.Left, r.Top, r.Width(), r.Height()); break;
+      case alNone: break;
+    }
+  }
+}
+
+namespace {
+
+// One toolkit timer per control and identifier.
+struct TimerKey {
+  TControl* control;
+  unsigned id;
+  bool operator<(const TimerKey& o) const { return control != o.control ? control < o.control : id < o.id; }
+};
+
+std::map<TimerKey, QTimer*>& Timers() {
+  static std::map<TimerKey, QTimer*> timers;
+  return timers;
+}
+
+}  // namespace
+
+void SetTimer(TControl* control, unsigned id, unsigned ms) {
+  auto& timers = Timers();
+  auto it = timers.find({control, id});
+  QTimer* t;
+  if (it != timers.end()) {
+    t = it->second;
+  } else {
+    t = new QTimer();
+    timers[{control, id}] = t;
+    QObject::connect(t, &QTimer::timeout, [control, id] {
+      try {
+        control->Perform(WM_TIMER, id, 0);
+      } catch (const std::exception& e) {
+        Application()->HandleException(e);
+      }
+    });
+  }
+  t->start(int(std::max(1u, ms)));
+}
+
+void KillTimer(TControl* control, unsigned id) {
+  auto& timers = Timers();
+  for (auto it = timers.begin(); it != timers.end();) {
+    if (it->first.control == control && (id == 0xFFFFFFFFu || it->first.id == id)) {
+      it->second->stop();
+      it->second->deleteLater();
+      it = timers.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool TimerActive(TControl* control, unsigned id) { return Timers().count({control, id}) != 0; }
+
+void PostMessage(TControl* control, unsigned msg, WPARAM wParam, LPARAM lParam) {
+  QWidget* w = control->Widget();
+  QObject* context = w ? static_cast<QObject*>(w) : static_cast<QObject*>(qApp);
+  QPointer<QObject> guard(context);
+  QTimer::singleShot(0, context, [control, msg, wParam, lParam, guard] {
+    if (!guard) return;
+    try {
+      control->Perform(msg, wParam, lParam);
+    } catch (const std::exception& e) {
+      Application()->HandleException(e);
+    }
+  });
+}
+
+void SimulateClick(TControl* control, TPoint p) {
+  QWidget* w = control->Widget();
+  if (!w) return;
+  QPointF pos = p.X < 0 ? QPointF(w->width() / 2.0, w->height() / 2.0) : QPointF(p.X, p.Y);
+  QPointF global = w->mapToGlobal(pos);
+  QMouseEvent press(QEvent::MouseButtonPress, pos, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, pos, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &release);
+}

@@ -1,0 +1,155 @@
+// Controls and windowed controls: bounds, parent, font, the replaceable window procedure.
+// Every control owns one toolkit widget; its events reach WindowProc as window messages, and
+// what the control's handlers pass on to DefaultHandler gets the toolkit's own handling.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Classes.h"
+#include "Fonts.h"
+#include "Messages.h"
+#include "Types.h"
+
+class QWidget;
+class QEvent;
+class TWinControl;
+class TControlBridge;
+
+using TWndMethod = std::function<void(TMessage&)>;
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
+using TShiftState = unsigned;
+// Key state bits of mouse messages (WParam).
+enum : unsigned { MK_LBUTTON = 1, MK_RBUTTON = 2, MK_SHIFT = 4, MK_CONTROL = 8, MK_MBUTTON = 16 };
+
+class TControl : public TComponent {
+ public:
+  explicit TControl(TComponent* owner);
+  ~TControl() override;
+
+  TWinControl* Parent() const { return parent_; }
+  virtual void SetParent(TWinControl* parent);
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  virtual void SetBounds(int left, int top, int width, int height);
+  void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
+  void SetTop(int v) { SetBounds(left_, v, width_, height_); }
+  void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+  void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+  TRect BoundsRect() const { return Bounds(left_, top_, width_, height_); }
+  virtual TRect ClientRect() const { return Rect(0, 0, width_, height_); }
+  int ClientWidth() const { return ClientRect().Width(); }
+  int ClientHeight() const { return ClientRect().Height(); }
+  virtual void SetClientSize(int width, int height);
+  TPoint ClientToScreen(TPoint p) const;
+  TPoint ScreenToClient(TPoint p) const;
+
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign a);
+
+  bool Visible() const { return visible_; }
+  virtual void SetVisible(bool v);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  bool Enabled() const { return enabled_; }
+  virtual void SetEnabled(bool v);
+
+  // Caption or text, as bytes in the program's code page (Big5).
+  const std::string& Caption() const { return caption_; }
+  virtual void SetCaption(const std::string& text);
+  const TFont& Font() const { return font_; }
+  virtual void SetFont(const TFont& f);
+  TColor Color() const { return color_; }
+  virtual void SetColor(TColor c);
+  const std::string& Hint() const { return hint_; }
+  void SetHint(const std::string& h) { hint_ = h; }
+  bool ShowHint = false;
+
+  // The replaceable window procedure; WndProc until replaced.
+  TWndMethod WindowProc;
+  LRESULT Perform(unsigned msg, WPARAM wParam = 0, LPARAM lParam = 0);
+  virtual void WndProc(TMessage& msg);
+  // End of the chain: the toolkit's own handling of the event behind the message.
+  virtual void DefaultHandler(TMessage& msg);
+
+  TNotifyEvent OnClick;
+  virtual void Click();
+
+  QWidget* Widget() const { return widget_; }
+  void Invalidate();
+  void Repaint();
+  void BringToFront();
+
+ protected:
+  // Takes ownership of the widget and starts passing its events to WindowProc.
+  void SetWidget(QWidget* widget);
+  virtual void ApplyFont();
+  virtual void ApplyCaption();
+  virtual void Resized() {}
+
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+
+ private:
+  friend class TControlBridge;
+  friend class TWinControl;
+  TWinControl* parent_ = nullptr;
+  TAlign align_ = alNone;
+  bool visible_ = true;
+  bool enabled_ = true;
+  std::string caption_;
+  std::string hint_;
+  TFont font_;
+  TColor color_ = clBtnFace;
+  QWidget* widget_ = nullptr;
+  TControlBridge* bridge_ = nullptr;
+};
+
+class TWinControl : public TControl {
+ public:
+  explicit TWinControl(TComponent* owner);
+  ~TWinControl() override;
+
+  int ControlCount() const { return int(controls_.size()); }
+  TControl* Controls(int i) const { return controls_.at(std::size_t(i)); }
+
+  bool TabStop() const { return tabStop_; }
+  void SetTabStop(bool v);
+  int TabOrder() const { return tabOrder_; }
+  void SetTabOrder(int v);
+  virtual bool CanFocus() const;
+  void SetFocus();
+  bool Focused() const;
+
+  // Lays out the children that have an alignment.
+  void AlignControls();
+
+ protected:
+  void SetBounds(int left, int top, int width, int height) override;
+  void Resized() override { AlignControls(); }
+  void UpdateFocusPolicy();
+  void UpdateTabChain();
+
+ private:
+  friend class TControl;
+  std::vector<TControl*> controls_;
+  bool tabStop_ = false;
+  int tabOrder_ = -1;
+};
+
+// Message timers: WM_TIMER with the identifier in WParam reaches the control's WindowProc.
+void SetTimer(TControl* control, unsigned id, unsigned milliseconds);
+void KillTimer(TControl* control, unsigned id);
+bool TimerActive(TControl* control, unsigned id);
+
+// Delivers a posted message through the event loop (asynchronously).
+void PostMessage(TControl* control, unsigned msg, WPARAM wParam = 0, LPARAM lParam = 0);
+
+// Synthetic input through the toolkit, as a user's mouse would give it (tests, automation).
+void SimulateClick(TControl* control, TPoint clientPoint = TPoint{-1, -1});
