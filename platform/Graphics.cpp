@@ -1,0 +1,861 @@
+#include "Graphics.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+#include <QString>
+#include <cstring>
+#include <optional>
+
+#include "Text.h"
+
+namespace {
+
+const char* const kInvalidBitmap = "Bitmap image is not valid";
+
+[[noreturn]] void InvalidGraphic() { throw EInvalidGraphic(kInvalidBitmap); }
+
+QColor ToQColor(TColor c) {
+  TColor v = ColorToRGB(c);
+  return QColor(GetRValue(v), GetGValue(v), GetBValue(v));
+}
+
+QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+TRect FromQRect(const QRect& r) { return Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
+
+QRgb ToQRgb(TColor c) {
+  TColor v = ColorToRGB(c);
+  return qRgb(GetRValue(v), GetGValue(v), GetBValue(v));
+}
+TColor FromQRgb(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }
+
+// The classic 256-colour palette: a 6x6x6 colour cube followed by greys.
+QList<QRgb> DefaultPalette() {
+  QList<QRgb> t;
+  t.reserve(256);
+  for (int r = 0; r < 6; ++r)
+    for (int g = 0; g < 6; ++g)
+      for (int b = 0; b < 6; ++b) t.append(qRgb(r * 51, g * 51, b * 51));
+  for (int i = 0; t.size() < 256; ++i) {
+    int v = (i * 255) / 39;
+    t.append(qRgb(v, v, v));
+  }
+  return t;
+}
+
+// Reads exactly n bytes or raises the invalid-bitmap error (never the stream's own error, so
+// that a short file reads as what it is: a picture that is not valid).
+void ReadExact(TStream& s, void* buf, std::int64_t n) {
+  if (n <= 0) return;
+  if (s.Read(buf, n) != n) InvalidGraphic();
+}
+
+std::uint32_t U32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+         (std::uint32_t(p[3]) << 24);
+}
+std::uint16_t U16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+void Put32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = std::uint8_t(v); p[1] = std::uint8_t(v >> 8); p[2] = std::uint8_t(v >> 16); p[3] = std::uint8_t(v >> 24);
+}
+void Put16(std::uint8_t* p, std::uint16_t v) { p[0] = std::uint8_t(v); p[1] = std::uint8_t(v >> 8); }
+
+// Largest picture we accept from outside data: 32,767 pixels a side, 2^26 pixels in all.
+constexpr std::int64_t kMaxSide = 32767;
+constexpr std::int64_t kMaxPixels = std::int64_t(1) << 26;
+
+// Source pixel of one destination pixel in a nearest-pixel stretch.
+inline int MapCoord(int d, int dn, int sn) {
+  return int((std::int64_t(2 * d + 1) * sn) / (2 * std::int64_t(dn)));
+}
+
+// One row of n pixels of src (any of our formats) starting at the given source columns, written
+// as 24- or 32-bit pixels (dstBpp 3 or 4). cols == nullptr means consecutive columns from sx.
+void ConvertRow(const QImage& src, int sy, int sx, const int* cols, int n, std::uint8_t* dst, int dstBpp,
+                const QRgb* pal, int palSize) {
+  const std::uint8_t* s = src.constScanLine(sy);
+  switch (src.format()) {
+    case QImage::Format_Indexed8:
+      for (int i = 0; i < n; ++i) {
+        int x = cols ? cols[i] : sx + i;
+        int idx = s[x];
+        QRgb c = idx < palSize ? pal[idx] : 0;
+        dst[0] = std::uint8_t(qBlue(c)); dst[1] = std::uint8_t(qGreen(c)); dst[2] = std::uint8_t(qRed(c));
+        if (dstBpp == 4) dst[3] = 0xFF;
+        dst += dstBpp;
+      }
+      break;
+    case QImage::Format_BGR888:
+      if (!cols && dstBpp == 3) { std::memcpy(dst, s + 3 * sx, std::size_t(3) * n); break; }
+      for (int i = 0; i < n; ++i) {
+        const std::uint8_t* p = s + 3 * (cols ? cols[i] : sx + i);
+        dst[0] = p[0]; dst[1] = p[1]; dst[2] = p[2];
+        if (dstBpp == 4) dst[3] = 0xFF;
+        dst += dstBpp;
+      }
+      break;
+    default:  // RGB32: B, G, R, unused
+      if (!cols && dstBpp == 4) { std::memcpy(dst, s + 4 * sx, std::size_t(4) * n); break; }
+      for (int i = 0; i < n; ++i) {
+        const std::uint8_t* p = s + 4 * (cols ? cols[i] : sx + i);
+        dst[0] = p[0]; dst[1] = p[1]; dst[2] = p[2];
+        if (dstBpp == 4) dst[3] = 0xFF;
+        dst += dstBpp;
+      }
+  }
+}
+
+// Copies src's srcRect into dst's destRect (stretching by nearest pixel), writing only the
+// destination pixels inside limit. Both rects have positive size. dst is 24/32-bit, or 8-bit
+// when src is 8-bit with the same palette.
+void Blit(QImage& dst, const QRect& destRect, const QImage& src, const QRect& srcRect, QRect limit) {
+  limit &= destRect;
+  limit &= dst.rect();
+  if (limit.isEmpty()) return;
+  const int dw = destRect.width(), dh = destRect.height(), sw = srcRect.width(), sh = srcRect.height();
+  const bool scaled = dw != sw || dh != sh;
+  // Columns of the source for each destination column of limit; source pixels outside the
+  // source image are not drawn.
+  std::vector<int> cols(std::size_t(limit.width()));
+  int first = -1, last = -1;
+  for (int i = 0; i < limit.width(); ++i) {
+    int dx = limit.left() + i - destRect.left();
+    int sx = srcRect.left() + (scaled ? MapCoord(dx, dw, sw) : dx);
+    cols[std::size_t(i)] = sx;
+    if (sx >= 0 && sx < src.width()) {
+      if (first < 0) first = i;
+      last = i;
+    }
+  }
+  if (first < 0) return;
+  // Only the contiguous run of valid columns (sources outside are a contiguous prefix/suffix).
+  const int n = last - first + 1;
+  const int x0 = limit.left() + first;
+  const QList<QRgb> table = src.format() == QImage::Format_Indexed8 ? src.colorTable() : QList<QRgb>();
+  const int dbpp = dst.depth() / 8;
+  const bool contiguous = !scaled;
+  for (int y = limit.top(); y <= limit.bottom(); ++y) {
+    int dy = y - destRect.top();
+    int sy = srcRect.top() + (scaled ? MapCoord(dy, dh, sh) : dy);
+    if (sy < 0 || sy >= src.height()) continue;
+    std::uint8_t* d = dst.scanLine(y) + std::size_t(x0) * dbpp;
+    if (dbpp == 1) {
+      const std::uint8_t* s = src.constScanLine(sy);
+      if (contiguous) std::memcpy(d, s + cols[std::size_t(first)], std::size_t(n));
+      else for (int i = 0; i < n; ++i) d[i] = s[cols[std::size_t(first + i)]];
+    } else {
+      ConvertRow(src, sy, cols[std::size_t(first)], contiguous ? nullptr : cols.data() + first, n, d, dbpp,
+                 table.constData(), int(table.size()));
+    }
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TRegion
+
+TRegion::TRegion(const TRect& r) {
+  if (!IsRectEmpty(r)) rgn_ = QRegion(ToQRect(r));
+}
+
+TRegion TRegion::FromPolygon(const std::vector<TPoint>& points) {
+  if (points.size() < 3) return TRegion();
+  QPolygon poly;
+  for (const TPoint& p : points) poly << QPoint(p.X, p.Y);
+  return TRegion(QRegion(poly, Qt::OddEvenFill));
+}
+
+TRegion TRegion::FromRects(const std::vector<TRect>& rects) {
+  std::vector<QRect> qr;
+  qr.reserve(rects.size());
+  for (const TRect& r : rects)
+    if (!IsRectEmpty(r)) qr.push_back(ToQRect(r));
+  QRegion rgn;
+  rgn.setRects(qr.data(), int(qr.size()));
+  return TRegion(rgn);
+}
+
+TRegion TRegion::Combine(const TRegion& a, const TRegion& b, TRegionCombine op) {
+  switch (op) {
+    case RGN_AND: return a.Intersected(b);
+    case RGN_OR: return a.United(b);
+    case RGN_XOR: return a.Xored(b);
+    case RGN_DIFF: return a.Subtracted(b);
+    case RGN_COPY: return a;
+  }
+  return a;
+}
+
+TRect TRegion::BoundingBox() const {
+  if (rgn_.isEmpty()) return TRect{};
+  return FromQRect(rgn_.boundingRect());
+}
+
+std::vector<TRect> TRegion::Rects() const {
+  std::vector<TRect> out;
+  for (const QRect& r : rgn_) out.push_back(FromQRect(r));
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TBitmap
+
+TBitmap::TBitmap() = default;
+TBitmap::TBitmap(const TBitmap& o) : img_(o.img_), pf_(o.pf_) {}
+TBitmap& TBitmap::operator=(const TBitmap& o) {
+  if (this != &o) {
+    img_ = o.img_;
+    pf_ = o.pf_;
+  }
+  return *this;
+}
+TBitmap::~TBitmap() = default;
+
+QImage::Format TBitmap::FormatOf(TPixelFormat pf) {
+  switch (pf) {
+    case pf8bit: return QImage::Format_Indexed8;
+    case pf24bit: return QImage::Format_BGR888;
+    default: return QImage::Format_RGB32;
+  }
+}
+
+int TBitmap::BytesPerPixel() const {
+  switch (pf_) {
+    case pf8bit: return 1;
+    case pf24bit: return 3;
+    default: return 4;
+  }
+}
+
+void TBitmap::SetSize(int w, int h) {
+  w = std::max(0, w);
+  h = std::max(0, h);
+  if (w == Width() && h == Height() && !img_.isNull()) return;
+  if (w == 0 || h == 0) {
+    img_ = QImage();
+    return;
+  }
+  QImage n(w, h, FormatOf(pf_));
+  if (n.isNull()) throw EOutOfResources("Out of system resources");
+  if (pf_ == pf8bit) n.setColorTable(img_.isNull() || img_.colorTable().isEmpty() ? DefaultPalette() : img_.colorTable());
+  n.fill(0);
+  if (!img_.isNull()) {
+    int cw = std::min(w, Width()), ch = std::min(h, Height());
+    std::size_t bytes = std::size_t(cw) * std::size_t(BytesPerPixel());
+    for (int y = 0; y < ch; ++y) std::memcpy(n.scanLine(y), img_.constScanLine(y), bytes);
+  }
+  img_ = std::move(n);
+}
+
+std::vector<TColor> TBitmap::Palette() const {
+  std::vector<TColor> out;
+  if (pf_ != pf8bit) return out;
+  for (QRgb c : img_.colorTable()) out.push_back(FromQRgb(c));
+  return out;
+}
+
+void TBitmap::SetPalette(const std::vector<TColor>& colors) {
+  if (pf_ != pf8bit || img_.isNull()) return;
+  QList<QRgb> t;
+  for (TColor c : colors) t.append(ToQRgb(c));
+  img_.setColorTable(t);
+}
+
+void TBitmap::SetPixelFormat(TPixelFormat pf) {
+  if (pf == pf_) return;
+  TPixelFormat old = pf_;
+  pf_ = pf;
+  if (img_.isNull() || FormatOf(pf) == FormatOf(old)) return;
+  QImage n(img_.width(), img_.height(), FormatOf(pf));
+  if (n.isNull()) throw EOutOfResources("Out of system resources");
+  if (pf == pf8bit) {
+    QImage rgb = img_.convertToFormat(QImage::Format_RGB32);
+    n = rgb.convertToFormat(QImage::Format_Indexed8, DefaultPalette(), Qt::ThresholdDither | Qt::AvoidDither);
+  } else {
+    Blit(n, n.rect(), img_, img_.rect(), n.rect());
+  }
+  img_ = std::move(n);
+}
+
+std::uint8_t* TBitmap::ScanLine(int y) {
+  if (y < 0 || y >= Height()) throw EInvalidGraphic("Scan line index out of range");
+  return img_.scanLine(y);
+}
+const std::uint8_t* TBitmap::ScanLine(int y) const {
+  if (y < 0 || y >= Height()) throw EInvalidGraphic("Scan line index out of range");
+  return img_.constScanLine(y);
+}
+
+TColor TBitmap::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= Width() || y >= Height()) return clNone;
+  const std::uint8_t* s = img_.constScanLine(y);
+  switch (pf_) {
+    case pf8bit: {
+      int idx = s[x];
+      return idx < img_.colorCount() ? FromQRgb(img_.color(idx)) : clBlack;
+    }
+    case pf24bit: return RGB(s[3 * x + 2], s[3 * x + 1], s[3 * x]);
+    default: return RGB(s[4 * x + 2], s[4 * x + 1], s[4 * x]);
+  }
+}
+
+void TBitmap::SetPixel(int x, int y, TColor c) {
+  if (x < 0 || y < 0 || x >= Width() || y >= Height()) return;
+  TColor v = ColorToRGB(c);
+  std::uint8_t* s = img_.scanLine(y);
+  switch (pf_) {
+    case pf8bit: {
+      // Nearest palette entry.
+      int best = 0, bestD = 1 << 30;
+      for (int i = 0; i < img_.colorCount(); ++i) {
+        QRgb p = img_.color(i);
+        int dr = qRed(p) - GetRValue(v), dg = qGreen(p) - GetGValue(v), db = qBlue(p) - GetBValue(v);
+        int d = dr * dr + dg * dg + db * db;
+        if (d < bestD) { bestD = d; best = i; }
+      }
+      s[x] = std::uint8_t(best);
+      break;
+    }
+    case pf24bit:
+      s[3 * x] = std::uint8_t(GetBValue(v)); s[3 * x + 1] = std::uint8_t(GetGValue(v)); s[3 * x + 2] = std::uint8_t(GetRValue(v));
+      break;
+    default:
+      s[4 * x] = std::uint8_t(GetBValue(v)); s[4 * x + 1] = std::uint8_t(GetGValue(v)); s[4 * x + 2] = std::uint8_t(GetRValue(v));
+      s[4 * x + 3] = 0xFF;
+  }
+}
+
+void TBitmap::FromQImage(const QImage& img) {
+  if (img.isNull()) { img_ = QImage(); return; }
+  switch (img.format()) {
+    case QImage::Format_Indexed8: img_ = img.copy(); pf_ = pf8bit; break;
+    case QImage::Format_BGR888: img_ = img.copy(); pf_ = pf24bit; break;
+    case QImage::Format_RGB888: img_ = img.convertToFormat(QImage::Format_BGR888); pf_ = pf24bit; break;
+    default: img_ = img.convertToFormat(QImage::Format_RGB32); pf_ = pf32bit; break;
+  }
+}
+
+TCanvas* TBitmap::Canvas() {
+  if (!canvas_) canvas_ = std::make_unique<TCanvas>(this);
+  return canvas_.get();
+}
+
+QImage& TBitmap::PaintImage() {
+  if (pf_ == pf8bit) {
+    paintCopy_ = QImage(img_.width(), img_.height(), QImage::Format_RGB32);
+    Blit(paintCopy_, paintCopy_.rect(), img_, img_.rect(), paintCopy_.rect());
+    return paintCopy_;
+  }
+  return img_;
+}
+
+void TBitmap::EndPaint() {
+  if (pf_ == pf8bit && !paintCopy_.isNull()) {
+    QList<QRgb> table = img_.colorTable();
+    if (table.isEmpty()) table = DefaultPalette();
+    img_ = paintCopy_.convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither | Qt::AvoidDither);
+    paintCopy_ = QImage();
+  }
+}
+
+void TBitmap::LoadFromStream(TStream& s) {
+  const std::int64_t start = s.Position();
+  const std::int64_t total = s.Size();
+  auto remaining = [&]() { return total - s.Position(); };
+
+  std::uint8_t fh[14];
+  ReadExact(s, fh, 14);
+  if (fh[0] != 'B' || fh[1] != 'M') InvalidGraphic();
+
+  std::uint8_t hs[4];
+  ReadExact(s, hs, 4);
+  const std::uint32_t headerSize = U32(hs);
+  if (headerSize != 12 && (headerSize < 40 || headerSize > 1024)) InvalidGraphic();
+  if (std::int64_t(headerSize) - 4 > remaining()) InvalidGraphic();
+  std::uint8_t h[1024] = {};
+  Put32(h, headerSize);
+  ReadExact(s, h + 4, headerSize - 4);
+
+  std::int64_t width, height;
+  int bitCount;
+  std::uint32_t compression = 0, imageSize = 0, clrUsed = 0;
+  int paletteEntrySize = 4;
+  if (headerSize == 12) {
+    width = U16(h + 4);
+    height = std::int16_t(U16(h + 6));
+    bitCount = U16(h + 10);
+    paletteEntrySize = 3;
+  } else {
+    width = std::int32_t(U32(h + 4));
+    height = std::int32_t(U32(h + 8));
+    bitCount = U16(h + 14);
+    compression = U32(h + 16);
+    imageSize = U32(h + 20);
+    clrUsed = U32(h + 32);
+  }
+  const bool topDown = height < 0;
+  if (topDown) height = -height;
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
+    InvalidGraphic();
+  if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
+    InvalidGraphic();
+  if (compression != 0) InvalidGraphic();  // only uncompressed pictures
+  if (topDown && headerSize == 12) InvalidGraphic();
+
+  // Colour table: its size is checked against the stream before anything is allocated.
+  std::int64_t colours = clrUsed;
+  if (colours == 0 && bitCount <= 8) colours = std::int64_t(1) << bitCount;
+  if (colours * paletteEntrySize > remaining()) InvalidGraphic();
+  QList<QRgb> table;
+  if (bitCount <= 8) {
+    const std::int64_t keep = std::min<std::int64_t>(colours, std::int64_t(1) << bitCount);
+    std::vector<std::uint8_t> raw(std::size_t(keep * paletteEntrySize));
+    ReadExact(s, raw.data(), std::int64_t(raw.size()));
+    for (std::int64_t i = 0; i < keep; ++i) {
+      const std::uint8_t* e = raw.data() + i * paletteEntrySize;
+      table.append(qRgb(e[2], e[1], e[0]));
+    }
+    s.Seek((colours - keep) * paletteEntrySize, soCurrent);
+  } else {
+    s.Seek(colours * paletteEntrySize, soCurrent);
+  }
+
+  const std::int64_t stride = ((width * bitCount + 31) / 32) * 4;
+  const std::int64_t needed = stride * height;
+  const std::int64_t dataSize = imageSize != 0 ? std::int64_t(imageSize) : needed;
+  if (dataSize < needed || dataSize > remaining()) InvalidGraphic();
+
+  const TPixelFormat pf = bitCount <= 8 ? pf8bit : bitCount == 32 ? pf32bit : pf24bit;
+  QImage img(int(width), int(height), FormatOf(pf));
+  if (img.isNull()) throw EOutOfResources("Out of system resources");
+  if (pf == pf8bit) img.setColorTable(table);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(stride));
+  const int w = int(width);
+  for (std::int64_t r = 0; r < height; ++r) {
+    ReadExact(s, row.data(), stride);
+    int y = int(topDown ? r : height - 1 - r);
+    std::uint8_t* d = img.scanLine(y);
+    switch (bitCount) {
+      case 1:
+        for (int x = 0; x < w; ++x) d[x] = (row[std::size_t(x >> 3)] >> (7 - (x & 7))) & 1;
+        break;
+      case 4:
+        for (int x = 0; x < w; ++x) d[x] = (x & 1) ? (row[std::size_t(x >> 1)] & 0x0F) : (row[std::size_t(x >> 1)] >> 4);
+        break;
+      case 8: std::memcpy(d, row.data(), std::size_t(w)); break;
+      case 16:
+        for (int x = 0; x < w; ++x) {  // 5-5-5
+          unsigned v = U16(row.data() + 2 * x);
+          unsigned b = v & 31, g = (v >> 5) & 31, rr = (v >> 10) & 31;
+          d[3 * x] = std::uint8_t((b << 3) | (b >> 2));
+          d[3 * x + 1] = std::uint8_t((g << 3) | (g >> 2));
+          d[3 * x + 2] = std::uint8_t((rr << 3) | (rr >> 2));
+        }
+        break;
+      case 24: std::memcpy(d, row.data(), std::size_t(3) * std::size_t(w)); break;
+      case 32:
+        for (int x = 0; x < w; ++x) {
+          d[4 * x] = row[std::size_t(4 * x)];
+          d[4 * x + 1] = row[std::size_t(4 * x + 1)];
+          d[4 * x + 2] = row[std::size_t(4 * x + 2)];
+          d[4 * x + 3] = 0xFF;
+        }
+        break;
+    }
+  }
+  // Pixel data larger than the rows (a stated image size) is part of the file.
+  if (dataSize > needed) s.Seek(dataSize - needed, soCurrent);
+  (void)start;
+  img_ = std::move(img);
+  pf_ = pf;
+}
+
+void TBitmap::SaveToStream(TStream& s) const {
+  if (Empty()) return;
+  const int w = Width(), ht = Height();
+  const int bits = pf_ == pf8bit ? 8 : pf_ == pf32bit ? 32 : 24;
+  const QList<QRgb> table = pf_ == pf8bit ? img_.colorTable() : QList<QRgb>();
+  const std::uint32_t colours = std::uint32_t(table.size());
+  const std::uint32_t stride = std::uint32_t(((std::int64_t(w) * bits + 31) / 32) * 4);
+  const std::uint32_t imageSize = stride * std::uint32_t(ht);
+  const std::uint32_t offBits = 14 + 40 + colours * 4;
+  std::uint8_t hdr[54] = {};
+  hdr[0] = 'B'; hdr[1] = 'M';
+  Put32(hdr + 2, offBits + imageSize);
+  Put32(hdr + 10, offBits);
+  Put32(hdr + 14, 40);
+  Put32(hdr + 18, std::uint32_t(w));
+  Put32(hdr + 22, std::uint32_t(ht));
+  Put16(hdr + 26, 1);
+  Put16(hdr + 28, std::uint16_t(bits));
+  Put32(hdr + 34, imageSize);
+  Put32(hdr + 38, 3780);  // 96 dpi in pixels per metre
+  Put32(hdr + 42, 3780);
+  Put32(hdr + 46, colours);
+  s.WriteBuffer(hdr, 54);
+  if (colours) {
+    std::vector<std::uint8_t> pal(colours * 4);
+    for (std::uint32_t i = 0; i < colours; ++i) {
+      pal[4 * i] = std::uint8_t(qBlue(table[i]));
+      pal[4 * i + 1] = std::uint8_t(qGreen(table[i]));
+      pal[4 * i + 2] = std::uint8_t(qRed(table[i]));
+    }
+    s.WriteBuffer(pal.data(), std::int64_t(pal.size()));
+  }
+  std::vector<std::uint8_t> row(stride, 0);
+  const std::size_t used = std::size_t(w) * std::size_t(bits / 8);
+  for (int y = ht - 1; y >= 0; --y) {
+    std::memcpy(row.data(), img_.constScanLine(y), used);
+    s.WriteBuffer(row.data(), stride);
+  }
+}
+
+void TBitmap::LoadFromFile(const std::string& fileName) {
+  TFileStream f(fileName, fmOpenRead);
+  LoadFromStream(f);
+}
+
+void TBitmap::SaveToFile(const std::string& fileName) const {
+  TFileStream f(fileName, fmCreate);
+  SaveToStream(f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCanvas
+
+struct TCanvas::State {
+  TPen pen;
+  TBrush brush;
+  TFont font;
+  bool hasClip;
+  TRegion clip;
+  TPoint origin;
+};
+
+// One drawing operation: a painter on the canvas's surface with its clip and origin applied.
+class TCanvas::Paint {
+ public:
+  explicit Paint(TCanvas& c) : c_(c) {
+    if (c.painter_) {
+      p_ = c.painter_;
+      p_->save();
+      if (c.hasClip_) p_->setClipRegion(c.clip_.ToQRegion(), Qt::IntersectClip);
+    } else {
+      own_.emplace(&c.bitmap_->PaintImage());
+      p_ = &*own_;
+      if (c.hasClip_) p_->setClipRegion(c.clip_.ToQRegion());
+    }
+    p_->setRenderHint(QPainter::Antialiasing, false);
+    p_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p_->translate(c.origin_.X, c.origin_.Y);
+  }
+  ~Paint() {
+    if (own_) {
+      own_->end();
+      own_.reset();
+      c_.bitmap_->EndPaint();
+    } else {
+      p_->restore();
+    }
+  }
+  QPainter& operator*() { return *p_; }
+  QPainter* operator->() { return p_; }
+
+ private:
+  TCanvas& c_;
+  QPainter* p_ = nullptr;
+  std::optional<QPainter> own_;
+};
+
+TCanvas::TCanvas(TBitmap* bitmap) : bitmap_(bitmap) {}
+TCanvas::TCanvas(QPainter* painter, int width, int height)
+    : painter_(painter), extWidth_(width), extHeight_(height) {}
+TCanvas::~TCanvas() = default;
+
+int TCanvas::Width() const { return bitmap_ ? bitmap_->Width() : extWidth_; }
+int TCanvas::Height() const { return bitmap_ ? bitmap_->Height() : extHeight_; }
+
+bool TCanvas::CanPaint() const {
+  if (painter_) return painter_->isActive();
+  return bitmap_ && !bitmap_->Empty();
+}
+
+void TCanvas::FillDeviceRect(QPainter& p, const QRect& r, TColor c) {
+  if (r.isEmpty()) return;
+  p.fillRect(r, ToQColor(c));
+}
+
+namespace {
+// Pixels of the line (x0,y0)-(x1,y1) without its end point.
+void LinePixels(int x0, int y0, int x1, int y1, QPolygon& out) {
+  int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+  int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int err = dx - dy;
+  int x = x0, y = y0;
+  while (x != x1 || y != y1) {
+    out << QPoint(x, y);
+    int e2 = 2 * err;
+    if (e2 > -dy) { err -= dy; x += sx; }
+    if (e2 < dx) { err += dx; y += sy; }
+  }
+}
+
+QPen MakePen(const TPen& pen) {
+  if (pen.Style == psClear) return QPen(Qt::NoPen);
+  QPen p(ToQColor(pen.Color));
+  p.setWidth(std::max(1, pen.Width));
+  p.setCapStyle(Qt::FlatCap);
+  p.setJoinStyle(Qt::MiterJoin);
+  switch (pen.Style) {
+    case psDash: p.setStyle(Qt::DashLine); break;
+    case psDot: p.setStyle(Qt::DotLine); break;
+    case psDashDot: p.setStyle(Qt::DashDotLine); break;
+    case psDashDotDot: p.setStyle(Qt::DashDotDotLine); break;
+    default: break;
+  }
+  return p;
+}
+
+bool ThinSolid(const TPen& pen) { return pen.Width <= 1 && (pen.Style == psSolid || pen.Style == psInsideFrame); }
+}  // namespace
+
+void TCanvas::LineTo(int x, int y) {
+  const TPoint from = PenPos;
+  PenPos = Point(x, y);
+  if (Pen.Style == psClear || !CanPaint()) return;
+  Paint p(*this);
+  if (ThinSolid(Pen)) {
+    if (from.Y == y) {
+      int l = std::min(from.X, x), r = std::max(from.X, x);
+      if (x < from.X) { l = x + 1; r = from.X + 1; }  // the end point is left out at either end
+      FillDeviceRect(*p, QRect(l, y, r - l, 1), Pen.Color);
+    } else if (from.X == x) {
+      int t = std::min(from.Y, y), b = std::max(from.Y, y);
+      if (y < from.Y) { t = y + 1; b = from.Y + 1; }
+      FillDeviceRect(*p, QRect(x, t, 1, b - t), Pen.Color);
+    } else {
+      QPolygon pts;
+      LinePixels(from.X, from.Y, x, y, pts);
+      p->setPen(QPen(ToQColor(Pen.Color), 1));
+      p->drawPoints(pts);
+    }
+  } else {
+    p->setPen(MakePen(Pen));
+    p->drawLine(from.X, from.Y, x, y);
+  }
+}
+
+void TCanvas::Polyline(const std::vector<TPoint>& points) {
+  if (points.empty()) return;
+  MoveTo(points[0].X, points[0].Y);
+  for (std::size_t i = 1; i < points.size(); ++i) LineTo(points[i].X, points[i].Y);
+}
+
+void TCanvas::Rectangle(int l, int t, int r, int b) {
+  if (!CanPaint()) return;
+  if (r < l) std::swap(l, r);
+  if (b < t) std::swap(t, b);
+  if (r - l <= 0 || b - t <= 0) return;
+  Paint p(*this);
+  const bool pen = Pen.Style != psClear;
+  const int w = pen ? std::max(1, Pen.Width) : 0;
+  if (Brush.Style == bsSolid) FillDeviceRect(*p, QRect(l + w, t + w, r - l - 2 * w, b - t - 2 * w), Brush.Color);
+  if (!pen) return;
+  if (Pen.Style == psSolid || Pen.Style == psInsideFrame) {
+    FillDeviceRect(*p, QRect(l, t, r - l, std::min(w, b - t)), Pen.Color);
+    FillDeviceRect(*p, QRect(l, std::max(t, b - w), r - l, std::min(w, b - t)), Pen.Color);
+    FillDeviceRect(*p, QRect(l, t + w, std::min(w, r - l), b - t - 2 * w), Pen.Color);
+    FillDeviceRect(*p, QRect(std::max(l, r - w), t + w, std::min(w, r - l), b - t - 2 * w), Pen.Color);
+  } else {
+    p->setPen(MakePen(Pen));
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(l, t, r - l - 1, b - t - 1);
+  }
+}
+
+void TCanvas::FillRect(const TRect& r) {
+  if (!CanPaint() || Brush.Style == bsClear || IsRectEmpty(r)) return;
+  Paint p(*this);
+  FillDeviceRect(*p, ToQRect(r), Brush.Color);
+}
+
+void TCanvas::FrameRect(const TRect& r) {
+  if (!CanPaint() || IsRectEmpty(r)) return;
+  Paint p(*this);
+  const int w = r.Width(), h = r.Height();
+  FillDeviceRect(*p, QRect(r.Left, r.Top, w, 1), Brush.Color);
+  FillDeviceRect(*p, QRect(r.Left, r.Bottom - 1, w, 1), Brush.Color);
+  FillDeviceRect(*p, QRect(r.Left, r.Top + 1, 1, h - 2), Brush.Color);
+  FillDeviceRect(*p, QRect(r.Right - 1, r.Top + 1, 1, h - 2), Brush.Color);
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& points) {
+  if (!CanPaint() || points.size() < 2) return;
+  QPolygon poly;
+  for (const TPoint& pt : points) poly << QPoint(pt.X, pt.Y);
+  {
+    Paint p(*this);
+    if (Brush.Style == bsSolid && points.size() >= 3) {
+      QRegion rgn(poly, Qt::OddEvenFill);
+      for (const QRect& r : rgn) FillDeviceRect(*p, r, Brush.Color);
+    }
+  }
+  if (Pen.Style != psClear) {
+    const TPoint keep = PenPos;
+    Polyline(points);
+    LineTo(points[0].X, points[0].Y);
+    PenPos = keep;
+  }
+}
+
+TSize TCanvas::TextExtentW(const QString& text) {
+  QFontMetrics fm(ToQFont(Font));
+  return TSize{fm.horizontalAdvance(text), fm.height()};
+}
+
+TSize TCanvas::TextExtent(const std::string& text) {
+  return TextExtentW(DecodeCodePage(text, CodePageOfCharset(Font.Charset)));
+}
+
+void TCanvas::TextOutW(int x, int y, const QString& text) {
+  if (!CanPaint()) return;
+  QFont f = ToQFont(Font);
+  QFontMetrics fm(f);
+  Paint p(*this);
+  if (Brush.Style == bsSolid)
+    FillDeviceRect(*p, QRect(x, y, fm.horizontalAdvance(text), fm.height()), Brush.Color);
+  p->setFont(f);
+  p->setPen(ToQColor(Font.Color));
+  p->drawText(QPoint(x, y + fm.ascent()), text);
+  PenPos = Point(x + fm.horizontalAdvance(text), y);
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& text) {
+  TextOutW(x, y, DecodeCodePage(text, CodePageOfCharset(Font.Charset)));
+}
+
+void TCanvas::TextRect(const TRect& r, int x, int y, const std::string& text) {
+  Save();
+  IntersectClipRect(r);
+  if (Brush.Style == bsSolid) FillRect(r);
+  TBrush b = Brush;
+  Brush.Style = bsClear;
+  TextOut(x, y, text);
+  Brush = b;
+  Restore();
+}
+
+void TCanvas::CopyRect(const TRect& dest, TCanvas& src, const TRect& srcRect) {
+  const QImage* simg = nullptr;
+  if (src.bitmap_) simg = &src.bitmap_->Image();
+  else if (src.painter_ && src.painter_->device() && src.painter_->device()->devType() == QInternal::Image)
+    simg = static_cast<const QImage*>(src.painter_->device());
+  else
+    throw EInvalidOperation("Canvas does not allow drawing");
+  if (simg->isNull() || IsRectEmpty(dest) || IsRectEmpty(srcRect) || !CanPaint()) return;
+  QRect sr(srcRect.Left + src.origin_.X, srcRect.Top + src.origin_.Y, srcRect.Width(), srcRect.Height());
+  QRect dr(dest.Left + origin_.X, dest.Top + origin_.Y, dest.Width(), dest.Height());
+  if (bitmap_) {
+    QImage& dimg = bitmap_->img_;
+    const bool direct = dimg.format() != QImage::Format_Indexed8 ||
+                        (simg->format() == QImage::Format_Indexed8 && simg->colorTable() == dimg.colorTable());
+    if (direct) {
+      if (&dimg == simg) {  // copying within one bitmap: read from a snapshot
+        QImage snap = simg->copy(sr.intersected(simg->rect()));
+        QRect sr2 = sr.translated(-sr.intersected(simg->rect()).topLeft());
+        if (!hasClip_) Blit(dimg, dr, snap, sr2, dimg.rect());
+        else for (const QRect& c : clip_.ToQRegion()) Blit(dimg, dr, snap, sr2, c);
+        return;
+      }
+      if (!hasClip_) Blit(dimg, dr, *simg, sr, dimg.rect());
+      else for (const QRect& c : clip_.ToQRegion()) Blit(dimg, dr, *simg, sr, c);
+      return;
+    }
+  }
+  // Through the painter (window canvases, 8-bit targets with another palette).
+  QImage piece(dr.width(), dr.height(), QImage::Format_RGB32);
+  piece.fill(Qt::black);
+  Blit(piece, piece.rect(), *simg, sr, piece.rect());
+  Paint p(*this);
+  p->drawImage(QPoint(dest.Left, dest.Top), piece);
+}
+
+void TCanvas::Draw(int x, int y, const TBitmap& bmp) {
+  if (bmp.Empty()) return;
+  StretchDraw(Bounds(x, y, bmp.Width(), bmp.Height()), bmp);
+}
+
+void TCanvas::StretchDraw(const TRect& dest, const TBitmap& bmp) {
+  if (bmp.Empty()) return;
+  TBitmap& src = const_cast<TBitmap&>(bmp);
+  CopyRect(dest, *src.Canvas(), Rect(0, 0, bmp.Width(), bmp.Height()));
+}
+
+TColor TCanvas::Pixel(int x, int y) const {
+  x += origin_.X;
+  y += origin_.Y;
+  if (bitmap_) return bitmap_->Pixel(x, y);
+  if (painter_ && painter_->device() && painter_->device()->devType() == QInternal::Image) {
+    const QImage* img = static_cast<const QImage*>(painter_->device());
+    if (!img->valid(x, y)) return clNone;
+    return FromQRgb(img->pixel(x, y));
+  }
+  return clNone;
+}
+
+void TCanvas::SetPixel(int x, int y, TColor c) {
+  if (!CanPaint()) return;
+  if (hasClip_ && !clip_.Contains(x + origin_.X, y + origin_.Y)) return;
+  if (bitmap_) { bitmap_->SetPixel(x + origin_.X, y + origin_.Y, c); return; }
+  Paint p(*this);
+  FillDeviceRect(*p, QRect(x, y, 1, 1), c);
+}
+
+void TCanvas::SetClipRegion(const TRegion& r) {
+  TRegion d = r;
+  d.Offset(origin_.X, origin_.Y);
+  clip_ = d;
+  hasClip_ = true;
+}
+
+void TCanvas::ClearClip() {
+  hasClip_ = false;
+  clip_ = TRegion();
+}
+
+void TCanvas::IntersectClipRect(const TRect& r) {
+  TRect d = r;
+  OffsetRect(d, origin_.X, origin_.Y);
+  TRegion rr(d);
+  if (hasClip_) clip_ = clip_.Intersected(rr);
+  else clip_ = rr;
+  hasClip_ = true;
+}
+
+void TCanvas::ExcludeClipRect(const TRect& r) {
+  TRect d = r;
+  OffsetRect(d, origin_.X, origin_.Y);
+  if (!hasClip_) {
+    clip_ = TRegion(Rect(0, 0, Width(), Height()));
+    hasClip_ = true;
+  }
+  clip_ = clip_.Subtracted(TRegion(d));
+}
+
+void TCanvas::SetOrigin(int x, int y) { origin_ = Point(x, y); }
+
+void TCanvas::Save() { saved_.push_back(State{Pen, Brush, Font, hasClip_, clip_, origin_}); }
+
+void TCanvas::Restore() {
+  if (saved_.empty()) return;
+  State s = saved_.back();
+  saved_.pop_back();
+  Pen = s.pen;
+  Brush = s.brush;
+  Font = s.font;
+  hasClip_ = s.hasClip;
+  clip_ = s.clip;
+  origin_ = s.origin;
+}
