@@ -168,13 +168,52 @@ TRegion TRegion::FromPolygon(const std::vector<TPoint>& points) {
 }
 
 TRegion TRegion::FromRects(const std::vector<TRect>& rects) {
-  std::vector<QRect> qr;
-  qr.reserve(rects.size());
+  // Rects that come in bands (same top and bottom, left to right, neither touching nor
+  // overlapping; bands top to bottom without overlap), as mask scans give them, are handed to
+  // the region in one piece after equal neighbouring bands are merged. Anything else is united.
+  struct Band {
+    int top, bottom;
+    std::vector<std::pair<int, int>> xs;
+  };
+  std::vector<Band> bands;
+  bool banded = true;
+  for (const TRect& r : rects) {
+    if (IsRectEmpty(r)) continue;
+    if (!bands.empty() && bands.back().top == r.Top && bands.back().bottom == r.Bottom) {
+      if (r.Left <= bands.back().xs.back().second) { banded = false; break; }
+      bands.back().xs.emplace_back(r.Left, r.Right);
+    } else {
+      if (!bands.empty() && r.Top < bands.back().bottom) { banded = false; break; }
+      bands.push_back(Band{r.Top, r.Bottom, {{r.Left, r.Right}}});
+    }
+  }
+  if (banded) {
+    std::vector<Band> merged;
+    merged.reserve(bands.size());
+    for (Band& b : bands) {
+      if (!merged.empty() && merged.back().bottom == b.top && merged.back().xs == b.xs)
+        merged.back().bottom = b.bottom;
+      else
+        merged.push_back(std::move(b));
+    }
+    std::vector<QRect> qr;
+    for (const Band& b : merged)
+      for (auto [l, r] : b.xs) qr.emplace_back(l, b.top, r - l, b.bottom - b.top);
+    QRegion rgn;
+    if (!qr.empty()) rgn.setRects(qr.data(), int(qr.size()));
+    return TRegion(rgn);
+  }
+  // General case: unite pairwise so that the work stays close to n log n.
+  std::vector<QRegion> parts;
   for (const TRect& r : rects)
-    if (!IsRectEmpty(r)) qr.push_back(ToQRect(r));
-  QRegion rgn;
-  rgn.setRects(qr.data(), int(qr.size()));
-  return TRegion(rgn);
+    if (!IsRectEmpty(r)) parts.emplace_back(ToQRect(r));
+  while (parts.size() > 1) {
+    std::vector<QRegion> next;
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) next.push_back(parts[i].united(parts[i + 1]));
+    if (parts.size() % 2) next.push_back(parts.back());
+    parts.swap(next);
+  }
+  return parts.empty() ? TRegion() : TRegion(parts[0]);
 }
 
 TRegion TRegion::Combine(const TRegion& a, const TRegion& b, TRegionCombine op) {
@@ -682,7 +721,7 @@ void TCanvas::FillRect(const TRect& r) {
 }
 
 void TCanvas::FrameRect(const TRect& r) {
-  if (!CanPaint() || IsRectEmpty(r)) return;
+  if (!CanPaint() || Brush.Style == bsClear || IsRectEmpty(r)) return;
   Paint p(*this);
   const int w = r.Width(), h = r.Height();
   FillDeviceRect(*p, QRect(r.Left, r.Top, w, 1), Brush.Color);
