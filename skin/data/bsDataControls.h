@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bsDataObjects.h"
 
@@ -414,3 +415,5 @@ class TbsDataSkinControlBar : public TbsDataSkinCustomControl {
 // New description for a [SKINCONTROLS] kind word ("panel", "button", "checkradio", "memo", ...;
 // exact case); nullptr for any other word.
 std::unique_ptr<TbsDataSkinControl> bsCreateSkinControl(const std::string& kind, const std::string& name);
+// The [SKINCONTROLS] kind words.
+const std::vector<std::string>& bsSkinControlKinds();

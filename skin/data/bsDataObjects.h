@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Classes.h"
 #include "Fonts.h"
@@ -246,6 +247,8 @@ class TbsDataSkinCaption : public TbsDataSkinObject {
 // "mainmenubarbutton", "button", "caption", "animate", "userobject"; exact case); nullptr for any
 // other word.
 std::unique_ptr<TbsDataSkinObject> bsCreateSkinObject(const std::string& kind, const std::string& name);
+// The [SKINOBJECTS] kind words, in the order above.
+const std::vector<std::string>& bsSkinObjectKinds();
 
 // ---- popup and hint windows ---------------------------------------------------------------------
 

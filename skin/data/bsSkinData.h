@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "Classes.h"
+#include "Graphics.h"
 #include "Messages.h"
 #include "Types.h"
 #include "bsDataControls.h"
 #include "bsDataObjects.h"
 #include "bsSkinZLib.h"
 
-class TBitmap;  // platform/Graphics.h
 
 // Messages of the skin engine (synchronous sends; user-message base 1024).
 enum : unsigned {

@@ -1,0 +1,381 @@
+#include "bsDataObjects.h"
+
+#include <cstring>
+
+// ---- value types --------------------------------------------------------------------------------
+
+namespace {
+
+// Splits value into exactly n parts of digits; surplus parts are ignored.
+void ReadNumberParts(const std::string& value, int* out, int n) {
+  std::string parts[4];
+  int k = 0;
+  for (char c : value) {
+    if (c == ',') {
+      if (++k >= n) break;
+    } else if (c >= '0' && c <= '9') {
+      parts[k] += c;
+    }
+  }
+  for (int i = 0; i < n; ++i) out[i] = StrToInt(parts[i]);
+}
+
+struct Word {
+  const char* text;
+  int value;
+};
+
+constexpr Word kMorphKinds[] = {{"mkdefault", mkDefault},         {"mkgradient", mkGradient},
+                                {"mkleftgradient", mkLeftGradient}, {"mkrightgradient", mkRightGradient},
+                                {"mkleftslide", mkLeftSlide},       {"mkrightslide", mkRightSlide},
+                                {"mkpush", mkPush}};
+constexpr Word kEffects[] = {{"iebrightness", ieBrightness}, {"iedarkness", ieDarkness},
+                             {"iegrayscale", ieGrayScale},   {"ienoise", ieNoise},
+                             {"iesplitblur", ieSplitBlur},   {"ieinvert", ieInvert}};
+constexpr Word kCommands[] = {{"cmclose", cmClose},     {"cmmaximize", cmMaximize},
+                              {"cmminimize", cmMinimize}, {"cmsysmenu", cmSysMenu},
+                              {"cmdefault", cmDefault},   {"cmrollup", cmRollUp},
+                              {"cmminimizetotray", cmMinimizeToTray}};
+
+template <std::size_t N>
+int WordValue(const Word (&table)[N], const std::string& s, int fallback) {
+  for (const Word& w : table)
+    if (s == w.text) return w.value;
+  return fallback;
+}
+
+template <std::size_t N>
+std::string WordText(const Word (&table)[N], int value) {
+  for (const Word& w : table)
+    if (w.value == value) return w.text;
+  return std::string();
+}
+
+}  // namespace
+
+TPoint bsStrToPoint(const std::string& value) {
+  int v[2];
+  ReadNumberParts(value, v, 2);
+  return TPoint{v[0], v[1]};
+}
+
+TRect bsStrToRect(const std::string& value) {
+  int v[4];
+  ReadNumberParts(value, v, 4);
+  return TRect{v[0], v[1], v[2], v[3]};
+}
+
+std::string bsPointToStr(const TPoint& p) { return IntToStr(p.X) + "," + IntToStr(p.Y); }
+
+std::string bsRectToStr(const TRect& r) {
+  return IntToStr(r.Left) + "," + IntToStr(r.Top) + "," + IntToStr(r.Right) + "," + IntToStr(r.Bottom);
+}
+
+TFontStyles bsStrToFontStyles(const std::string& value) {
+  TFontStyles s = 0;
+  if (value.find("fsbold") != std::string::npos) s |= fsBold;
+  if (value.find("fsitalic") != std::string::npos) s |= fsItalic;
+  if (value.find("fsunderline") != std::string::npos) s |= fsUnderline;
+  if (value.find("fsstrikeout") != std::string::npos) s |= fsStrikeOut;
+  return s;
+}
+
+std::string bsFontStylesToStr(TFontStyles styles) {
+  static const Word words[] = {{"fsbold", fsBold}, {"fsitalic", fsItalic}, {"fsunderline", fsUnderline},
+                               {"fsstrikeout", fsStrikeOut}};
+  std::string r;
+  for (const Word& w : words)
+    if (styles & unsigned(w.value)) {
+      if (!r.empty()) r += ",";
+      r += w.text;
+    }
+  return r;
+}
+
+TAlignment bsStrToAlignment(const std::string& value) {
+  if (value == "tacenter") return taCenter;
+  if (value == "taleftjustify") return taLeftJustify;
+  return taRightJustify;
+}
+
+std::string bsAlignmentToStr(TAlignment a) {
+  switch (a) {
+    case taLeftJustify: return "taleftjustify";
+    case taRightJustify: return "tarightjustify";
+    default: return "tacenter";
+  }
+}
+
+TbsMorphKind bsStrToMorphKind(const std::string& value) {
+  return TbsMorphKind(WordValue(kMorphKinds, value, mkDefault));
+}
+std::string bsMorphKindToStr(TbsMorphKind k) { return WordText(kMorphKinds, k); }
+
+TbsInactiveEffect bsStrToInactiveEffect(const std::string& value) {
+  return TbsInactiveEffect(WordValue(kEffects, value, ieGrayScale));
+}
+std::string bsInactiveEffectToStr(TbsInactiveEffect e) { return WordText(kEffects, e); }
+
+TbsStdCommand bsStrToCommand(const std::string& value) {
+  return TbsStdCommand(WordValue(kCommands, value, cmMinimizeToTray));
+}
+std::string bsCommandToStr(TbsStdCommand c) { return WordText(kCommands, c); }
+
+// ---- key walk -----------------------------------------------------------------------------------
+
+void TbsSkinKeys::FontGroup(std::string& name, int& height, TFontStyles& style, TColor& color) {
+  String("fontname", name, "Arial");
+  Integer("fontheight", height, 14);
+  FontStyle("fontstyle", style);
+  Color("fontcolor", color, 0);
+}
+
+void TbsIniKeyReader::Integer(const char* key, int& value, int def) {
+  value = ini_.ReadInteger(section_, key, def);
+}
+
+void TbsIniKeyReader::Color(const char* key, TColor& value, TColor def) {
+  value = TColor(ini_.ReadInteger(section_, key, int(def)));
+}
+
+void TbsIniKeyReader::Boolean(const char* key, bool& value) { value = ini_.ReadInteger(section_, key, 0) == 1; }
+
+void TbsIniKeyReader::Point(const char* key, TPoint& value) {
+  value = bsStrToPoint(ini_.ReadString(section_, key, "0,0"));
+}
+
+void TbsIniKeyReader::Rect(const char* key, TRect& value) {
+  value = bsStrToRect(ini_.ReadString(section_, key, "0,0,0,0"));
+}
+
+void TbsIniKeyReader::String(const char* key, std::string& value, const char* def) {
+  value = ini_.ReadString(section_, key, def);
+}
+
+void TbsIniKeyReader::FontStyle(const char* key, TFontStyles& value) {
+  value = bsStrToFontStyles(ini_.ReadString(section_, key, ""));
+}
+
+void TbsIniKeyReader::Alignment(const char* key, TAlignment& value) {
+  value = bsStrToAlignment(ini_.ReadString(section_, key, "tacenter"));
+}
+
+void TbsIniKeyReader::MorphKind(const char* key, TbsMorphKind& value) {
+  value = bsStrToMorphKind(ini_.ReadString(section_, key, "mkdefault"));
+}
+
+void TbsIniKeyReader::Effect(const char* key, TbsInactiveEffect& value) {
+  value = bsStrToInactiveEffect(ini_.ReadString(section_, key, "iebrightness"));
+}
+
+void TbsIniKeyReader::Command(const char* key, TbsStdCommand& value) {
+  value = bsStrToCommand(ini_.ReadString(section_, key, "cmdefault"));
+}
+
+void TbsIniKeyWriter::Integer(const char* key, int& value, int) { ini_.WriteInteger(section_, key, value); }
+
+// Colours are written as the signed 32-bit number, so system colours read back.
+void TbsIniKeyWriter::Color(const char* key, TColor& value, TColor) {
+  ini_.WriteInteger(section_, key, int(value));
+}
+
+void TbsIniKeyWriter::Boolean(const char* key, bool& value) { ini_.WriteString(section_, key, value ? "1" : "0"); }
+
+void TbsIniKeyWriter::Point(const char* key, TPoint& value) { ini_.WriteString(section_, key, bsPointToStr(value)); }
+
+void TbsIniKeyWriter::Rect(const char* key, TRect& value) { ini_.WriteString(section_, key, bsRectToStr(value)); }
+
+void TbsIniKeyWriter::String(const char* key, std::string& value, const char*) {
+  ini_.WriteString(section_, key, value);
+}
+
+void TbsIniKeyWriter::FontStyle(const char* key, TFontStyles& value) {
+  ini_.WriteString(section_, key, bsFontStylesToStr(value));
+}
+
+void TbsIniKeyWriter::Alignment(const char* key, TAlignment& value) {
+  ini_.WriteString(section_, key, bsAlignmentToStr(value));
+}
+
+void TbsIniKeyWriter::MorphKind(const char* key, TbsMorphKind& value) {
+  ini_.WriteString(section_, key, bsMorphKindToStr(value));
+}
+
+void TbsIniKeyWriter::Effect(const char* key, TbsInactiveEffect& value) {
+  ini_.WriteString(section_, key, bsInactiveEffectToStr(value));
+}
+
+void TbsIniKeyWriter::Command(const char* key, TbsStdCommand& value) {
+  ini_.WriteString(section_, key, bsCommandToStr(value));
+}
+
+// ---- skin objects -------------------------------------------------------------------------------
+
+void TbsDataSkinObject::LoadFromIni(const TMemIniFile& ini) {
+  TbsIniKeyReader r(ini, IDName);
+  DefineKeys(r);
+}
+
+void TbsDataSkinObject::SaveToIni(TMemIniFile& ini) {
+  ini.EraseSection(IDName);
+  TbsIniKeyWriter w(ini, IDName);
+  DefineKeys(w);
+}
+
+void TbsDataSkinObject::DefineKeys(TbsSkinKeys& k) {
+  k.String("hint", Hint, "");
+  k.Integer("activepictureindex", ActivePictureIndex, -1);
+  k.Boolean("skinrectinapicture", SkinRectInAPicture);
+  k.Rect("skinrect", SkinRect);
+  k.Rect("activeskinrect", ActiveSkinRect);
+  k.Rect("inactiveskinrect", InactiveSkinRect);
+  k.Boolean("morphing", Morphing);
+  k.MorphKind("morphkind", MorphKind);
+}
+
+void TbsDataUserObject::DefineKeys(TbsSkinKeys& k) { k.Rect("skinrect", SkinRect); }
+
+void TbsDataSkinButton::DefineKeys(TbsSkinKeys& k) {
+  TbsDataSkinObject::DefineKeys(k);
+  k.Rect("downrect", DownRect);
+  k.Rect("disableskinrsect", DisableSkinRect);
+}
+
+void TbsDataSkinStdButton::DefineKeys(TbsSkinKeys& k) {
+  TbsDataSkinButton::DefineKeys(k);
+  k.Command("command", Command);
+  k.Rect("restorerect", RestoreRect);
+  k.Rect("restoreactiverect", RestoreActiveRect);
+  k.Rect("restoredownrect", RestoreDownRect);
+  k.Rect("restoreinactiverect", RestoreInactiveRect);
+}
+
+void TbsDataSkinAnimate::DefineKeys(TbsSkinKeys& k) {
+  TbsDataSkinObject::DefineKeys(k);
+  k.Integer("countframes", CountFrames, 1);
+  k.Boolean("cycle", Cycle);
+  k.Boolean("buttonstyle", ButtonStyle);
+  k.Integer("timerinterval", TimerInterval, 50);
+  k.Command("command", Command);
+  k.Rect("downskinrect", DownSkinRect);
+}
+
+void TbsDataSkinMenuItem::DefineKeys(TbsSkinKeys& k) {
+  TbsDataSkinObject::DefineKeys(k);
+  k.Integer("itemleftoffset", ItemLeftOffset, 0);
+  k.Integer("itemrightoffset", ItemRightOffset, 0);
+  k.Rect("dividerrect", DividerRect);
+  k.Integer("dividerleftoffset", DividerLeftOffset, 0);
+  k.Integer("dividerrightoffset", DividerRightOffset, 0);
+  k.Rect("textrect", TextRect);
+  k.FontGroup(FontName, FontHeight, FontStyle, FontColor);
+  k.Color("activefontcolor", ActiveFontColor, 0);
+  k.Color("unenabledfontcolor", UnEnabledFontColor, 0);
+  k.Boolean("stretcheffect", StretchEffect);
+  k.Boolean("dividerstretcheffect", DividerStretchEffect);
+}
+
+void TbsDataSkinMainMenuItem::DefineKeys(TbsSkinKeys& k) {
+  TbsDataSkinObject::DefineKeys(k);
+  k.Integer("itemleftoffset", ItemLeftOffset, 0);
+  k.Integer("itemrightoffset", ItemRightOffset, 0);
+  k.Rect("downrect", DownRect);
+  k.Rect("textrect", TextRect);
+  k.FontGroup(FontName, FontHeight, FontStyle, FontColor);
+  k.Color("activefontcolor", ActiveFontColor, 0);
+  k.Color("downfontcolor", DownFontColor, 0);
+  k.Color("unenabledfontColor", UnEnabledFontColor, 0);
+  k.Boolean("stretcheffect", StretchEffect);
+}
+
+void TbsDataSkinCaption::DefineKeys(TbsSkinKeys& k) {
+  TbsDataSkinObject::DefineKeys(k);
+  k.Rect("textrect", TextRect);
+  k.FontGroup(FontName, FontHeight, FontStyle, FontColor);
+  k.Color("activefontcolor", ActiveFontColor, 0);
+  k.Alignment("alignment", Alignment);
+  k.Boolean("light", Light);
+  k.Color("lightcolor", LightColor, 0);
+  k.Color("activelightcolor", ActiveLightColor, 0);
+  k.Boolean("shadow", Shadow);
+  k.Color("shadowcolor", ShadowColor, 0);
+  k.Color("activeshadowcolor", ActiveShadowColor, 0);
+  k.Rect("framerect", FrameRect);
+  k.Rect("activeframerect", ActiveFrameRect);
+  k.Rect("frametextrect", FrameTextRect);
+  k.Integer("frameleftoffset", FrameLeftOffset, 0);
+  k.Integer("framerightoffset", FrameRightOffset, 0);
+}
+
+std::unique_ptr<TbsDataSkinObject> bsCreateSkinObject(const std::string& kind, const std::string& name) {
+  if (kind == "menuitem") return std::make_unique<TbsDataSkinMenuItem>(name);
+  if (kind == "mainmenubaritem") return std::make_unique<TbsDataSkinMainMenuBarItem>(name);
+  if (kind == "stdbutton") return std::make_unique<TbsDataSkinStdButton>(name);
+  if (kind == "mainmenubarbutton") return std::make_unique<TbsDataSkinMainMenuBarButton>(name);
+  if (kind == "button") return std::make_unique<TbsDataSkinButton>(name);
+  if (kind == "caption") return std::make_unique<TbsDataSkinCaption>(name);
+  if (kind == "animate") return std::make_unique<TbsDataSkinAnimate>(name);
+  if (kind == "userobject") return std::make_unique<TbsDataUserObject>(name);
+  return nullptr;
+}
+
+const std::vector<std::string>& bsSkinObjectKinds() {
+  static const std::vector<std::string> kinds = {"menuitem", "mainmenubaritem", "stdbutton", "mainmenubarbutton",
+                                                 "button",   "caption",         "animate",   "userobject"};
+  return kinds;
+}
+
+// ---- popup and hint windows ---------------------------------------------------------------------
+
+void TbsDataSkinPopupWindow::LoadFromIni(const TMemIniFile& ini) {
+  TbsIniKeyReader r(ini, "POPUPWINDOW");
+  DefineKeys(r);
+}
+
+void TbsDataSkinPopupWindow::SaveToIni(TMemIniFile& ini) {
+  ini.EraseSection("POPUPWINDOW");
+  TbsIniKeyWriter w(ini, "POPUPWINDOW");
+  DefineKeys(w);
+}
+
+void TbsDataSkinPopupWindow::DefineKeys(TbsSkinKeys& k) {
+  k.Integer("windowpictureindex", WindowPictureIndex, -1);
+  k.Integer("maskpictureindex", MaskPictureIndex, -1);
+  k.Point("lefttoppoint", LeftTopPoint);
+  k.Point("righttoppoint", RightTopPoint);
+  k.Point("leftbottompoint", LeftBottomPoint);
+  k.Point("rightbottompoint", RightBottomPoint);
+  k.Rect("itemsrect", ItemsRect);
+  k.Color("scrollmarkercolor", ScrollMarkerColor, 0);
+  k.Color("scrollmarkeractivecolor", ScrollMarkerActiveColor, 0);
+  k.Boolean("leftstretch", LeftStretch);
+  k.Boolean("rightstretch", RightStretch);
+  k.Boolean("topstretch", TopStretch);
+  k.Boolean("bottomstretch", BottomStretch);
+}
+
+void TbsDataSkinHintWindow::LoadFromIni(const TMemIniFile& ini) {
+  TbsIniKeyReader r(ini, "HINTWINDOW");
+  DefineKeys(r);
+}
+
+void TbsDataSkinHintWindow::SaveToIni(TMemIniFile& ini) {
+  ini.EraseSection("HINTWINDOW");
+  TbsIniKeyWriter w(ini, "HINTWINDOW");
+  DefineKeys(w);
+}
+
+void TbsDataSkinHintWindow::DefineKeys(TbsSkinKeys& k) {
+  k.Integer("windowpictureindex", WindowPictureIndex, -1);
+  k.Integer("maskpictureindex", MaskPictureIndex, -1);
+  k.Point("lefttoppoint", LeftTopPoint);
+  k.Point("righttoppoint", RightTopPoint);
+  k.Point("leftbottompoint", LeftBottomPoint);
+  k.Point("rightbottompoint", RightBottomPoint);
+  k.Rect("clientrect", ClientRect);
+  k.FontGroup(FontName, FontHeight, FontStyle, FontColor);
+  k.Boolean("leftstretch", LeftStretch);
+  k.Boolean("rightstretch", RightStretch);
+  k.Boolean("topstretch", TopStretch);
+  k.Boolean("bottomstretch", BottomStretch);
+}
