@@ -278,8 +278,18 @@ void TBitmap::SetSize(int w, int h) {
   }
   QImage n(w, h, FormatOf(pf_));
   if (n.isNull()) throw EOutOfResources("Out of system resources");
-  if (pf_ == pf8bit) n.setColorTable(img_.isNull() || img_.colorTable().isEmpty() ? DefaultPalette() : img_.colorTable());
-  n.fill(0);
+  if (pf_ == pf8bit) {
+    n.setColorTable(img_.isNull() || img_.colorTable().isEmpty() ? DefaultPalette() : img_.colorTable());
+    // The palette entry nearest to white.
+    int best = 0, bestSum = -1;
+    for (int i = 0; i < n.colorCount(); ++i) {
+      int sum = qRed(n.color(i)) + qGreen(n.color(i)) + qBlue(n.color(i));
+      if (sum > bestSum) { bestSum = sum; best = i; }
+    }
+    n.fill(uint(best));
+  } else {
+    std::memset(n.bits(), 0xFF, std::size_t(n.sizeInBytes()));
+  }
   if (!img_.isNull()) {
     int cw = std::min(w, Width()), ch = std::min(h, Height());
     std::size_t bytes = std::size_t(cw) * std::size_t(BytesPerPixel());

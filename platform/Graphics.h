@@ -176,7 +176,7 @@ class TBitmap {
   int Width() const { return img_.width(); }
   int Height() const { return img_.height(); }
   bool Empty() const { return img_.isNull() || img_.width() == 0 || img_.height() == 0; }
-  // Keeps the pixels that still fit; new pixels are black (palette index 0 in pf8bit).
+  // Keeps the pixels that still fit; new pixels are white (in pf8bit the lightest palette entry).
   void SetSize(int w, int h);
   void SetWidth(int w) { SetSize(w, Height()); }
   void SetHeight(int h) { SetSize(Width(), h); }

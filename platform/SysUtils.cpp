@@ -245,3 +245,18 @@ TSleepHook SetSleepHook(TSleepHook hook) {
 void MessageBeep() {
   if (qApp) QApplication::beep();
 }
+
+namespace {
+unsigned& PlatformVersion() {
+  static unsigned v = 0x0105;  // 5.1
+  return v;
+}
+}  // namespace
+
+unsigned GetVersion() { return PlatformVersion(); }
+
+unsigned SetPlatformVersion(unsigned version) {
+  const unsigned old = PlatformVersion();
+  PlatformVersion() = version;
+  return old;
+}

@@ -74,3 +74,9 @@ TSleepHook SetSleepHook(TSleepHook hook);  // returns the previous hook
 
 // Short beep of the platform (QApplication::beep when a GUI runs).
 void MessageBeep();
+
+// Version of the platform as the classic system numbers it: major version in the low byte, minor
+// version in the second byte. This platform answers 5.1, the system whose windows it imitates
+// (layered windows become window opacity). Tests may set another answer; returns the previous one.
+unsigned GetVersion();
+unsigned SetPlatformVersion(unsigned version);

@@ -175,7 +175,7 @@ TEST(GraphicsBmp, TwentyFourBitFileIsWrittenAndReadBack) {
   EXPECT_EQ(r.PixelFormat(), pf24bit);
   EXPECT_EQ(r.Pixel(0, 0), RGB(255, 0, 0));
   EXPECT_EQ(r.Pixel(2, 1), RGB(1, 2, 3));
-  EXPECT_EQ(r.Pixel(1, 1), clBlack);
+  EXPECT_EQ(r.Pixel(1, 1), clWhite);  // new pixels are white
 }
 
 TEST(GraphicsBmp, HeadersThatLieAreRejected) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <algorithm>
 
 #include "Graphics.h"
 
@@ -24,6 +25,16 @@ std::string Mask(const TBitmap& b, TColor c) {
     s += '\n';
   }
   return s;
+}
+
+// An 8-bit picture with every pixel at palette index 0.
+TBitmap Indexed(int w, int h, const std::vector<TColor>& palette) {
+  TBitmap b;
+  b.SetPixelFormat(pf8bit);
+  b.SetSize(w, h);
+  b.SetPalette(palette);
+  for (int y = 0; y < h; ++y) std::fill_n(b.ScanLine(y), w, 0);
+  return b;
 }
 
 }  // namespace
@@ -104,10 +115,7 @@ TEST(GraphicsCanvas, ClipOriginAndSaveRestore) {
 
 TEST(GraphicsCanvas, CopyRectStretchesAndConvertsFormats) {
   // 8-bit source with a 2-colour palette, copied unscaled, doubled and halved into 24-bit targets.
-  TBitmap src;
-  src.SetPixelFormat(pf8bit);
-  src.SetSize(2, 2);
-  src.SetPalette({clWhite, clBlack});
+  TBitmap src = Indexed(2, 2, {clWhite, clBlack});
   src.ScanLine(0)[0] = 1;
   src.ScanLine(1)[1] = 1;
 
@@ -136,10 +144,7 @@ TEST(GraphicsCanvas, CopyRectStretchesAndConvertsFormats) {
 }
 
 TEST(GraphicsCanvas, EightBitBitmapStaysEightBitWhenDrawnOn) {
-  TBitmap b;
-  b.SetPixelFormat(pf8bit);
-  b.SetSize(3, 1);
-  b.SetPalette({clWhite, clRed, clBlue});
+  TBitmap b = Indexed(3, 1, {clWhite, clRed, clBlue});
   b.Canvas()->Brush.Color = RGB(250, 0, 10);  // nearest entry: red
   b.Canvas()->FillRect(Rect(1, 0, 2, 1));
   EXPECT_EQ(b.PixelFormat(), pf8bit);
