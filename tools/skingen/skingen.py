@@ -1445,7 +1445,7 @@ def bmp_bytes(cv):
     table += b"\0" * (4 * (256 - len(colours)))
     offset_bits = 14 + 40 + len(table)
     header = struct.pack("<2sIHHI", b"BM", offset_bits + len(pixels), 0, 0, offset_bits)
-    info = struct.pack("<IiiHHIIiiII", 40, cv.w, cv.h, 1, 8, 0, len(pixels), 2835, 2835, 256, 0)
+    info = struct.pack("<IiiHHIIiiII", 40, cv.w, cv.h, 1, 8, 0, len(pixels), 3780, 3780, 256, 0)
     return header + info + table + bytes(pixels)
 
 
