@@ -130,46 +130,123 @@ void TbsSkinKeys::FontGroup(std::string& name, int& height, TFontStyles& style, 
   Color("fontcolor", color, 0);
 }
 
-void TbsIniKeyReader::Integer(const char* key, int& value, int def) {
-  value = ini_.ReadInteger(section_, key, def);
+namespace {
+// ASCII letters compare without regard to case, every other byte as it is (as the INI file does).
+bool SameName(const std::string& a, const char* b) {
+  std::size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = char(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
 }
+}  // namespace
+
+TbsIniKeyReader::TbsIniKeyReader(const TMemIniFile& ini, const std::string& section) {
+  TStringList lines;
+  ini.ReadSectionValues(section, lines);
+  values_.reserve(std::size_t(lines.Count()));
+  for (const std::string& line : lines) {
+    auto eq = line.find('=');  // a key never holds "="
+    values_.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+  }
+}
+
+TbsIniSections::TbsIniSections(const TStringList& lines) {
+  TbsIniKeyReader* current = nullptr;
+  bool inSection = false;
+  for (const std::string& raw : lines) {
+    std::string line = Trim(raw);
+    if (line.empty() || line[0] == ';') continue;
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+      auto [it, added] = sections_.try_emplace(UpperCase(Trim(line.substr(1, line.size() - 2))));
+      current = added ? &it->second : nullptr;  // a repeated section is never looked up
+      inSection = true;
+      continue;
+    }
+    if (!inSection || !current) continue;
+    auto eq = line.find('=');
+    if (eq != std::string::npos) current->Add(Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)));
+  }
+}
+
+// The INI file gives its lines back in the form it read them, so the same rules apply.
+TbsIniSections::TbsIniSections(const TMemIniFile& ini) : TbsIniSections([&] {
+    TStringList lines;
+    ini.GetStrings(lines);
+    return lines;
+  }()) {}
+
+TbsIniKeyReader& TbsIniSections::Section(const std::string& name) {
+  auto it = sections_.find(UpperCase(name));
+  return it == sections_.end() ? none_ : it->second;
+}
+
+const std::string* TbsIniKeyReader::Value(const char* key) const {
+  for (const auto& kv : values_)
+    if (SameName(kv.first, key)) return &kv.second;
+  return nullptr;
+}
+
+std::string TbsIniKeyReader::ReadString(const char* key, const std::string& def) const {
+  const std::string* v = Value(key);
+  return v ? *v : def;
+}
+
+int TbsIniKeyReader::ReadInteger(const char* key, int def) const {
+  const std::string* v = Value(key);
+  return v ? StrToIntDef(*v, def) : def;
+}
+
+void TbsIniKeyReader::Integer(const char* key, int& value, int def) { value = ReadInteger(key, def); }
 
 void TbsIniKeyReader::Color(const char* key, TColor& value, TColor def) {
-  value = TColor(ini_.ReadInteger(section_, key, int(def)));
+  value = TColor(ReadInteger(key, int(def)));
 }
 
-void TbsIniKeyReader::Boolean(const char* key, bool& value) { value = ini_.ReadInteger(section_, key, 0) == 1; }
+void TbsIniKeyReader::Boolean(const char* key, bool& value) { value = ReadInteger(key, 0) == 1; }
 
 void TbsIniKeyReader::Point(const char* key, TPoint& value) {
-  value = bsStrToPoint(ini_.ReadString(section_, key, "0,0"));
+  const std::string* v = Value(key);
+  value = v ? bsStrToPoint(*v) : TPoint{};
 }
 
 void TbsIniKeyReader::Rect(const char* key, TRect& value) {
-  value = bsStrToRect(ini_.ReadString(section_, key, "0,0,0,0"));
+  const std::string* v = Value(key);
+  value = v ? bsStrToRect(*v) : TRect{};
 }
 
 void TbsIniKeyReader::String(const char* key, std::string& value, const char* def) {
-  value = ini_.ReadString(section_, key, def);
+  const std::string* v = Value(key);
+  value = v ? *v : std::string(def);
 }
 
 void TbsIniKeyReader::FontStyle(const char* key, TFontStyles& value) {
-  value = bsStrToFontStyles(ini_.ReadString(section_, key, ""));
+  const std::string* v = Value(key);
+  value = v ? bsStrToFontStyles(*v) : 0;
 }
 
 void TbsIniKeyReader::Alignment(const char* key, TAlignment& value) {
-  value = bsStrToAlignment(ini_.ReadString(section_, key, "tacenter"));
+  const std::string* v = Value(key);
+  value = v ? bsStrToAlignment(*v) : taCenter;
 }
 
 void TbsIniKeyReader::MorphKind(const char* key, TbsMorphKind& value) {
-  value = bsStrToMorphKind(ini_.ReadString(section_, key, "mkdefault"));
+  const std::string* v = Value(key);
+  value = v ? bsStrToMorphKind(*v) : mkDefault;
 }
 
 void TbsIniKeyReader::Effect(const char* key, TbsInactiveEffect& value) {
-  value = bsStrToInactiveEffect(ini_.ReadString(section_, key, "iebrightness"));
+  const std::string* v = Value(key);
+  value = v ? bsStrToInactiveEffect(*v) : ieBrightness;
 }
 
 void TbsIniKeyReader::Command(const char* key, TbsStdCommand& value) {
-  value = bsStrToCommand(ini_.ReadString(section_, key, "cmdefault"));
+  const std::string* v = Value(key);
+  value = v ? bsStrToCommand(*v) : cmDefault;
 }
 
 void TbsIniKeyWriter::Integer(const char* key, int& value, int) { ini_.WriteInteger(section_, key, value); }

@@ -4,6 +4,8 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Classes.h"
@@ -64,10 +66,21 @@ class TbsSkinKeys {
   void FontGroup(std::string& name, int& height, TFontStyles& style, TColor& color);
 };
 
-// Reads the keys of one section. A point or rect value that does not convert raises EConvertError.
+// Reads the keys of one section, with the INI file's rules (names ignore case, the first match
+// wins, an empty or malformed integer takes the default). The section's lines are taken once, so
+// each key costs one pass over its own section only. A point or rect value that does not convert
+// raises EConvertError.
 class TbsIniKeyReader : public TbsSkinKeys {
  public:
-  TbsIniKeyReader(const TMemIniFile& ini, const std::string& section) : ini_(ini), section_(section) {}
+  TbsIniKeyReader() = default;  // a section without keys
+  TbsIniKeyReader(const TMemIniFile& ini, const std::string& section);
+  void Add(std::string key, std::string value) { values_.emplace_back(std::move(key), std::move(value)); }
+  // The value of key, or nullptr when the section has no such key.
+  const std::string* Value(const char* key) const;
+  std::string ReadString(const char* key, const std::string& def) const;
+  int ReadInteger(const char* key, int def) const;
+  // Every key of the section with its value, in section order.
+  const std::vector<std::pair<std::string, std::string>>& Values() const { return values_; }
   void Integer(const char* key, int& value, int def) override;
   void Color(const char* key, TColor& value, TColor def) override;
   void Boolean(const char* key, bool& value) override;
@@ -81,8 +94,24 @@ class TbsIniKeyReader : public TbsSkinKeys {
   void Command(const char* key, TbsStdCommand& value) override;
 
  private:
-  const TMemIniFile& ini_;
-  std::string section_;
+  std::vector<std::pair<std::string, std::string>> values_;  // key, value in section order
+};
+
+// Every section of an INI file taken in one pass, for reading many sections: looking a section up
+// costs no pass over the others. Names ignore case; of equally named sections the first counts.
+class TbsIniSections {
+ public:
+  explicit TbsIniSections(const TMemIniFile& ini);
+  // Straight from text lines, with the in-memory INI file's rules (each line trimmed; empty lines
+  // and lines starting with ";" skipped; "[name]" opens a section; lines before the first section
+  // dropped; "key = value" split at the first "=" and trimmed; a line without "=" matches no key).
+  explicit TbsIniSections(const TStringList& lines);
+  // The section's reader; a reader without keys when there is no such section.
+  TbsIniKeyReader& Section(const std::string& name);
+
+ private:
+  std::unordered_map<std::string, TbsIniKeyReader> sections_;  // by upper-case name
+  TbsIniKeyReader none_;
 };
 
 // Writes the keys of one section in the written form (integers and colours in decimal, booleans

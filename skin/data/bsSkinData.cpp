@@ -40,12 +40,11 @@ std::string FolderOf(const std::string& path) {
 // Numbered keys "0" .. n-1 of a section hold at most this many entries that can exist: one past
 // the highest numbered key present. Lists read from such keys stop there, so a count that the
 // data merely claims costs neither memory nor time.
-int NumberedKeyLimit(const TMemIniFile& ini, const std::string& section, int count) {
+int NumberedKeyLimit(const TbsIniKeyReader& section, int count) {
   if (count <= 0) return 0;
-  TStringList keys;
-  ini.ReadSection(section, keys);
   long long limit = 0;
-  for (const std::string& k : keys) {
+  for (const auto& kv : section.Values()) {
+    const std::string& k = kv.first;
     int v;
     if (!k.empty() && k.size() <= 10 && std::all_of(k.begin(), k.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
         TryStrToInt(k, v))
@@ -62,10 +61,33 @@ TbsCompressedStoredSkin::TbsCompressedStoredSkin(TComponent* owner) : TComponent
 
 TbsCompressedStoredSkin::~TbsCompressedStoredSkin() { BeginDestroy(); }
 
+namespace {
+// Reads a block of memory owned by someone else.
+class TByteViewStream : public TStream {
+ public:
+  TByteViewStream(const std::uint8_t* bytes, std::int64_t size) : bytes_(bytes), size_(size) {}
+  std::int64_t Read(void* buffer, std::int64_t count) override {
+    std::int64_t n = std::max<std::int64_t>(0, std::min(count, size_ - pos_));
+    if (n) std::memcpy(buffer, bytes_ + pos_, std::size_t(n));
+    pos_ += n;
+    return n;
+  }
+  std::int64_t Write(const void*, std::int64_t) override { throw EStreamError("Stream write error"); }
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override {
+    std::int64_t base = origin == soBeginning ? 0 : origin == soCurrent ? pos_ : size_;
+    pos_ = std::max<std::int64_t>(0, base + offset);
+    return pos_;
+  }
+
+ private:
+  const std::uint8_t* bytes_;
+  std::int64_t size_;
+  std::int64_t pos_ = 0;
+};
+}  // namespace
+
 void TbsCompressedStoredSkin::DecompressToStream(TStream& target) const {
-  TMemoryStream source;
-  source.Write(data_.Memory(), std::int64_t(data_.Bytes().size()));
-  source.SetPosition(0);
+  TByteViewStream source(data_.Memory(), std::int64_t(data_.Bytes().size()));
   TDecompressionStream z(source);
   std::uint8_t buf[kStepSize];
   for (;;) {
@@ -451,9 +473,8 @@ bool TbsSkinData::ReadSkinStream(TStream& s) {
   }
   TStringList lines;
   lines.SetText(text);
-  TMemIniFile ini;
-  ini.SetStrings(lines);
-  LoadSkinIni(ini);
+  TbsIniSections sections(lines);
+  LoadSkinIni(sections);
   return true;
 }
 
@@ -529,43 +550,53 @@ void SplitEntry(const std::string& entry, std::string& name, std::string& kind) 
 }  // namespace
 
 void TbsSkinData::LoadSkinIni(const TMemIniFile& ini) {
-  SkinName = ini.ReadString("VERSION", "skinname", "");
-  SkinAuthor = ini.ReadString("VERSION", "skinauthor", "");
-  AuthorEmail = ini.ReadString("VERSION", "authoremail", "");
-  AuthorUrl = ini.ReadString("VERSION", "authorurl", "");
-  SkinComments = ini.ReadString("VERSION", "skincomments", "");
+  TbsIniSections sections(ini);
+  LoadSkinIni(sections);
+}
 
-  PictureName = ini.ReadString("PICTURES", "picture", "");
-  InactivePictureName = ini.ReadString("PICTURES", "inactivepicture", "");
-  MaskPictureName = ini.ReadString("PICTURES", "mask", "");
+// Every description reads its section through one pass over the text; the effect is that of each
+// description's LoadFromIni on the INI file.
+void TbsSkinData::LoadSkinIni(TbsIniSections& sections) {
+  TbsIniKeyReader& version = sections.Section("VERSION");
+  SkinName = version.ReadString("skinname", "");
+  SkinAuthor = version.ReadString("skinauthor", "");
+  AuthorEmail = version.ReadString("authoremail", "");
+  AuthorUrl = version.ReadString("authorurl", "");
+  SkinComments = version.ReadString("skincomments", "");
+
+  TbsIniKeyReader& pictures = sections.Section("PICTURES");
+  PictureName = pictures.ReadString("picture", "");
+  InactivePictureName = pictures.ReadString("inactivepicture", "");
+  MaskPictureName = pictures.ReadString("mask", "");
   ActivePictureNames.clear();
-  int names = ini.ReadInteger("PICTURES", "activepicturescount", 0);
+  int names = pictures.ReadInteger("activepicturescount", 0);
   // Names past the highest numbered key are empty; keep them only as far as pictures exist.
-  names = std::min(names, std::max(NumberedKeyLimit(ini, "PICTURES", names), int(ActivePictures.size())));
-  for (int k = 0; k < names; ++k) ActivePictureNames.push_back(ini.ReadString("PICTURES", IntToStr(k), ""));
+  names = std::min(names, std::max(NumberedKeyLimit(pictures, names), int(ActivePictures.size())));
+  for (int k = 0; k < names; ++k) ActivePictureNames.push_back(pictures.ReadString(IntToStr(k).c_str(), ""));
 
-  TbsIniKeyReader formInfo(ini, "FORMINFO");
-  DefineFormInfoKeys(formInfo);
+  DefineFormInfoKeys(sections.Section("FORMINFO"));
   NormaliseFormInfo();
 
-  PopupWindow.LoadFromIni(ini);
-  HintWindow.LoadFromIni(ini);
+  PopupWindow.DefineKeys(sections.Section("POPUPWINDOW"));
+  HintWindow.DefineKeys(sections.Section("HINTWINDOW"));
 
   std::string name, kind;
-  int count = NumberedKeyLimit(ini, "SKINOBJECTS", ini.ReadInteger("SKINOBJECTS", "count", 0));
+  TbsIniKeyReader& objects = sections.Section("SKINOBJECTS");
+  int count = NumberedKeyLimit(objects, objects.ReadInteger("count", 0));
   for (int i = 0; i < count; ++i) {
-    SplitEntry(ini.ReadString("SKINOBJECTS", IntToStr(i), ""), name, kind);
+    SplitEntry(objects.ReadString(IntToStr(i).c_str(), ""), name, kind);
     if (auto obj = bsCreateSkinObject(kind, name)) {
       SkinObjects.push_back(std::move(obj));
-      SkinObjects.back()->LoadFromIni(ini);
+      SkinObjects.back()->DefineKeys(sections.Section(name));
     }
   }
-  count = NumberedKeyLimit(ini, "SKINCONTROLS", ini.ReadInteger("SKINCONTROLS", "count", 0));
+  TbsIniKeyReader& controls = sections.Section("SKINCONTROLS");
+  count = NumberedKeyLimit(controls, controls.ReadInteger("count", 0));
   for (int i = 0; i < count; ++i) {
-    SplitEntry(ini.ReadString("SKINCONTROLS", IntToStr(i), ""), name, kind);
+    SplitEntry(controls.ReadString(IntToStr(i).c_str(), ""), name, kind);
     if (auto ctrl = bsCreateSkinControl(kind, name)) {
       SkinControls.push_back(std::move(ctrl));
-      SkinControls.back()->LoadFromIni(ini);
+      SkinControls.back()->DefineKeys(sections.Section(name));
     }
   }
 }

@@ -190,6 +190,7 @@ class TbsSkinData : public TComponent {
   // Reads everything the skin INI holds (metadata, picture names, [FORMINFO], the popup and hint
   // windows, the two lists) into the set, without touching the pictures and without messages.
   void LoadSkinIni(const TMemIniFile& ini);
+  void LoadSkinIni(TbsIniSections& sections);
   // Walks the [FORMINFO] keys (for reading and for writing the section back).
   void DefineFormInfoKeys(TbsSkinKeys& keys);
 

@@ -170,3 +170,41 @@ TEST(SkinIniValues, WrittenForm) {
             "l=taleftjustify\r\nrt=tarightjustify\r\nce=tacenter\r\nmk=mkrightslide\r\nie=iesplitblur\r\n"
             "cm=cmminimizetotray\r\n");
 }
+
+// The load reads the INI text through one pass of its own; it must see what the INI file sees.
+TEST(SkinIniValues, SectionPassSeesWhatTheIniFileSees) {
+  const std::string text =
+      "key=before any section\n"
+      "  [ Alpha ]  \n"
+      "  Key1  =  spaced value  \n"
+      "; comment=1\n"
+      "noequals\n"
+      "key1=second, not seen\n"
+      "=empty key\n"
+      "eq=a=b\n"
+      "[alpha]\n"
+      "key2=in a repeated section, not seen\n"
+      "[]\n"
+      "k=empty name\n"
+      "[Beta]x\n"
+      "[gamma]\r\n"
+      "\tTAB\t=\ttabbed\t\n"
+      "[a]=[b]\n"
+      "v=inside a section named a]=[b\n";
+  TStringList lines;
+  lines.SetText(text);
+  TMemIniFile ini;
+  ini.SetStrings(lines);
+  TbsIniSections direct(lines), viaIni(ini);
+  const char* sections[] = {"alpha", "ALPHA", "", "beta", "Beta]x", "gamma", "a]=[b", "missing"};
+  const char* keys[] = {"key", "key1", "KEY1", "noequals", "", "eq", "key2", "k", "tab", "x", "v", "comment", "; comment"};
+  for (const char* s : sections)
+    for (const char* k : keys) {
+      std::string expected = ini.ReadString(s, k, "<none>");
+      EXPECT_EQ(direct.Section(s).ReadString(k, "<none>"), expected) << "[" << s << "] " << k;
+      EXPECT_EQ(viaIni.Section(s).ReadString(k, "<none>"), expected) << "[" << s << "] " << k;
+    }
+  EXPECT_EQ(direct.Section("alpha").ReadString("key1", ""), "spaced value");
+  EXPECT_EQ(direct.Section("alpha").ReadString("eq", ""), "a=b");
+  EXPECT_EQ(direct.Section("gamma").ReadString("tab", ""), "tabbed");
+}
