@@ -338,6 +338,11 @@ void TWinControl::UpdateTabChain() {
     QWidget::setTabOrder(stops[i - 1]->Widget(), stops[i]->Widget());
 }
 
+void TWinControl::SetCanFocus(bool v) {
+  if (!Widget()) return;
+  Widget()->setFocusPolicy(v ? (tabStop_ ? Qt::StrongFocus : Qt::ClickFocus) : Qt::NoFocus);
+}
+
 bool TWinControl::CanFocus() const {
   for (const TControl* c = this; c; c = c->Parent())
     if (!c->Visible() || !c->Enabled()) return false;
@@ -351,6 +356,8 @@ void TWinControl::SetFocus() {
 bool TWinControl::Focused() const { return Widget() && Widget()->hasFocus(); }
 
 void TWinControl::AlignControls() {
+  if (aligning_) return;
+  aligning_ = true;
   TRect r = ClientRect();
   for (TControl* c : controls_) {
     if (!c->Visible()) continue;
@@ -363,6 +370,7 @@ void TWinControl::AlignControls() {
       case alNone: break;
     }
   }
+  aligning_ = false;
 }
 
 namespace {

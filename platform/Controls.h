@@ -130,8 +130,11 @@ class TWinControl : public TControl {
   // Lays out the children that have an alignment.
   void AlignControls();
 
- protected:
   void SetBounds(int left, int top, int width, int height) override;
+  // Whether the control takes the keyboard focus at all (by mouse or by tab).
+  void SetCanFocus(bool v);
+
+ protected:
   void Resized() override { AlignControls(); }
   void UpdateFocusPolicy();
   void UpdateTabChain();
@@ -139,6 +142,7 @@ class TWinControl : public TControl {
  private:
   friend class TControl;
   std::vector<TControl*> controls_;
+  bool aligning_ = false;
   bool tabStop_ = false;
   int tabOrder_ = -1;
 };

@@ -46,7 +46,12 @@ void TForm::AfterConstruction() {
   for (int i = 0; i < ComponentCount(); ++i) Components(i)->Loaded();
   Loaded();
   UpdateTabChain();
-  if (OnCreate) OnCreate(this);
+  // An error in the creation handler is shown; the form is still created.
+  try {
+    if (OnCreate) OnCreate(this);
+  } catch (const std::exception& e) {
+    Application()->HandleException(e);
+  }
 }
 
 void TForm::Close() {

@@ -1,0 +1,423 @@
+#include "SqlExpr.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "FbClient.h"
+#include "Forms.h"
+#include "IniFiles.h"
+#include "Registry.h"
+
+namespace {
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string ProgramFolder() { return std::filesystem::path(ProgramFileName()).parent_path().string(); }
+
+// Where a configuration file is: the user's setting when there is one, else beside the program.
+std::string ConfigFile(const char* settingName, const char* defaultName) {
+  if (auto v = ReadUserSetting("Software\\DataAccess", settingName); v && !v->empty()) return *v;
+  return ProgramFolder() + "/" + defaultName;
+}
+
+void AddDpb(std::string& dpb, char tag, const std::string& value) {
+  dpb += tag;
+  dpb += char(std::min<std::size_t>(value.size(), 255));
+  dpb.append(value, 0, std::min<std::size_t>(value.size(), 255));
+}
+
+}  // namespace
+
+// A statement with its own transaction and result buffers.
+struct TFbStatement {
+  std::shared_ptr<TFbClient> client;
+  isc_db_handle db = 0;
+  isc_tr_handle tr = 0;
+  isc_stmt_handle st = 0;
+  std::vector<char> daMemory;
+  XSQLDA* out = nullptr;
+  std::vector<std::vector<char>> data;
+  std::vector<short> nulls;
+  std::vector<std::string> names;
+
+  TFbStatement(std::shared_ptr<TFbClient> c, isc_db_handle d) : client(std::move(c)), db(d) {}
+
+  void Start(bool write, bool wait) {
+    std::string tpb;
+    tpb += char(isc_tpb_version3);
+    tpb += char(write ? isc_tpb_write : isc_tpb_read);
+    tpb += char(isc_tpb_read_committed);
+    tpb += char(isc_tpb_rec_version);
+    tpb += char(wait ? isc_tpb_wait : isc_tpb_nowait);
+    ISC_STATUS_ARRAY status;
+    // The transaction existence block of isc_start_multiple.
+    struct {
+      isc_db_handle* db;
+      ISC_LONG length;
+      char* tpb;
+    } teb{&db, ISC_LONG(tpb.size()), tpb.data()};
+    client->start_multiple(status, &tr, 1, &teb);
+    client->Check(status);
+  }
+
+  void Prepare(const std::string& text) {
+    ISC_STATUS_ARRAY status;
+    client->dsql_allocate_statement(status, &db, &st);
+    client->Check(status);
+    daMemory.assign(XSQLDA_LENGTH(1), 0);
+    out = reinterpret_cast<XSQLDA*>(daMemory.data());
+    out->version = SQLDA_VERSION1;
+    out->sqln = 1;
+    client->dsql_prepare(status, &tr, &st, (unsigned short)std::min<std::size_t>(text.size(), 65535), text.data(), 3,
+                         out);
+    client->Check(status);
+    if (out->sqld > out->sqln) {
+      short n = out->sqld;
+      daMemory.assign(XSQLDA_LENGTH(n), 0);
+      out = reinterpret_cast<XSQLDA*>(daMemory.data());
+      out->version = SQLDA_VERSION1;
+      out->sqln = n;
+      client->dsql_describe(status, &st, 3, out);
+      client->Check(status);
+    }
+    data.resize(std::size_t(out->sqld));
+    nulls.assign(std::size_t(out->sqld), 0);
+    names.clear();
+    for (int i = 0; i < out->sqld; ++i) {
+      XSQLVAR& v = out->sqlvar[i];
+      std::size_t size = std::size_t(v.sqllen) + ((v.sqltype & ~1) == SQL_VARYING ? 2 : 0);
+      data[std::size_t(i)].assign(std::max<std::size_t>(size, 8), 0);
+      v.sqldata = data[std::size_t(i)].data();
+      v.sqlind = &nulls[std::size_t(i)];
+      v.sqltype |= 1;  // every column may be NULL as far as the buffers go
+      names.emplace_back(v.aliasname, std::size_t(v.aliasname_length));
+    }
+  }
+
+  void Execute() {
+    ISC_STATUS_ARRAY status;
+    client->dsql_execute(status, &tr, &st, 3, nullptr);
+    client->Check(status);
+  }
+
+  // False at the end of the data.
+  bool Fetch() {
+    ISC_STATUS_ARRAY status;
+    ISC_STATUS r = client->dsql_fetch(status, &st, 3, out);
+    if (r == 100) return false;
+    client->Check(status);
+    return true;
+  }
+
+  void Commit() {
+    if (!tr) return;
+    ISC_STATUS_ARRAY status;
+    if (st) {
+      client->dsql_free_statement(status, &st, DSQL_drop);
+      st = 0;
+    }
+    client->commit_transaction(status, &tr);
+    if (status[0] == 1 && status[1]) {
+      std::string text = client->ErrorText(status);
+      Rollback();
+      throw EDatabaseError(text);
+    }
+    tr = 0;
+  }
+
+  void Rollback() noexcept {
+    ISC_STATUS_ARRAY status;
+    if (st) {
+      client->dsql_free_statement(status, &st, DSQL_drop);
+      st = 0;
+    }
+    if (tr) {
+      client->rollback_transaction(status, &tr);
+      tr = 0;
+    }
+  }
+
+  ~TFbStatement() {
+    // A finished read needs no commit; whatever is left open is simply ended.
+    if (tr) {
+      ISC_STATUS_ARRAY status;
+      if (st) {
+        client->dsql_free_statement(status, &st, DSQL_drop);
+        st = 0;
+      }
+      client->commit_transaction(status, &tr);
+      if (status[0] == 1 && status[1]) Rollback();
+    }
+  }
+
+  std::string BlobText(ISC_QUAD id) {
+    ISC_STATUS_ARRAY status;
+    isc_blob_handle blob = 0;
+    client->open_blob2(status, &db, &tr, &blob, &id, 0, nullptr);
+    client->Check(status);
+    std::string text;
+    char buf[8192];
+    for (;;) {
+      unsigned short got = 0;
+      ISC_STATUS r = client->get_segment(status, &blob, &got, sizeof buf, buf);
+      if (r == isc_segstr_eof) break;
+      if (r != 0 && r != isc_segment) {
+        std::string err = client->ErrorText(status);
+        client->close_blob(status, &blob);
+        throw EDatabaseError(err);
+      }
+      text.append(buf, got);
+    }
+    client->close_blob(status, &blob);
+    return text;
+  }
+
+  std::string Text(int i) {
+    XSQLVAR& v = out->sqlvar[i];
+    if (nulls[std::size_t(i)] < 0) return std::string();
+    const char* p = v.sqldata;
+    auto scaled = [&](long long raw) -> std::string {
+      if (v.sqlscale == 0) return IntToStr(raw);
+      double value = double(raw) * std::pow(10.0, v.sqlscale);
+      return FloatToStr(value);
+    };
+    switch (v.sqltype & ~1) {
+      case SQL_TEXT: return std::string(p, std::size_t(v.sqllen));
+      case SQL_VARYING: {
+        unsigned short len;
+        std::memcpy(&len, p, 2);
+        return std::string(p + 2, std::min<std::size_t>(len, std::size_t(v.sqllen)));
+      }
+      case SQL_SHORT: { short x; std::memcpy(&x, p, 2); return scaled(x); }
+      case SQL_LONG: { int x; std::memcpy(&x, p, 4); return scaled(x); }
+      case SQL_INT64: { long long x; std::memcpy(&x, p, 8); return scaled(x); }
+      case SQL_FLOAT: { float x; std::memcpy(&x, p, 4); return FloatToStr(x); }
+      case SQL_DOUBLE: case SQL_D_FLOAT: { double x; std::memcpy(&x, p, 8); return FloatToStr(x); }
+      case SQL_BOOLEAN: return *p ? "True" : "False";
+      case SQL_TYPE_DATE: {
+        struct tm t {};
+        client->decode_sql_date(reinterpret_cast<const ISC_DATE*>(p), &t);
+        return FormatDateTime("yyyy/mm/dd", EncodeDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday));
+      }
+      case SQL_TYPE_TIME: {
+        struct tm t {};
+        client->decode_sql_time(reinterpret_cast<const ISC_TIME*>(p), &t);
+        return Format("%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
+      }
+      case SQL_TIMESTAMP: {
+        struct tm t {};
+        client->decode_timestamp(reinterpret_cast<const ISC_TIMESTAMP*>(p), &t);
+        return FormatDateTime("yyyy/mm/dd", EncodeDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday)) +
+               Format(" %02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
+      }
+      case SQL_BLOB: {
+        ISC_QUAD id;
+        std::memcpy(&id, p, sizeof id);
+        return BlobText(id);
+      }
+      default: return std::string();
+    }
+  }
+};
+
+TSQLConnection::TSQLConnection(TComponent* owner) : TComponent(owner) {}
+
+TSQLConnection::~TSQLConnection() {
+  BeginDestroy();
+  Close();
+}
+
+bool TSQLConnection::WaitOnLocks() const { return !SameText(Params.Values("WaitOnLocks"), "False"); }
+
+void TSQLConnection::LoadParams() {
+  connectionFile_ = ConfigFile("Connection Registry File", "dbxconnections.ini");
+  if (!FileExists(connectionFile_))
+    throw EDatabaseError(Format("Driver/Connection Registry File '%s' not found", connectionFile_.c_str()));
+  TMemIniFile connections(connectionFile_);
+  if (!connections.SectionExists(ConnectionName))
+    throw EDatabaseError("Connection '" + ConnectionName + "' not found in " + connectionFile_);
+  connections.ReadSectionValues(ConnectionName, Params);
+  if (std::string d = Params.Values("DriverName"); !d.empty()) DriverName = d;
+}
+
+std::string TSQLConnection::DatabasePath() const {
+  std::string db = Params.Values("Database");
+  // "host:path" names a server; a drive letter alone ("C:\...") does not.
+  auto colon = db.find(':');
+  bool remote = colon != std::string::npos && colon > 1;
+  if (!remote && !db.empty() && db[0] != '/' && !connectionFile_.empty())
+    db = (std::filesystem::path(connectionFile_).parent_path() / db).lexically_normal().string();
+  return db;
+}
+
+void TSQLConnection::Open() {
+  if (Connected()) return;
+  if (LoadParamsOnConnect) LoadParams();
+  if (!VendorLibName.empty()) {
+    vendorLib_ = VendorLibName;
+  } else {
+    std::string driverFile = ConfigFile("Driver Registry File", "dbxdrivers.ini");
+    if (!FileExists(driverFile))
+      throw EDatabaseError(Format("Driver/Connection Registry File '%s' not found", driverFile.c_str()));
+    TMemIniFile drivers(driverFile);
+    if (!drivers.SectionExists(DriverName))
+      throw EDatabaseError("Driver '" + DriverName + "' not found in " + driverFile);
+    vendorLib_ = drivers.ReadString(DriverName, "VendorLib", "libfbclient.so.2");
+  }
+  client_ = LoadFbClient(vendorLib_);
+
+  std::string dpb;
+  dpb += char(isc_dpb_version1);
+  AddDpb(dpb, isc_dpb_user_name, Params.Values("User_Name"));
+  AddDpb(dpb, isc_dpb_password, Params.Values("Password"));
+  AddDpb(dpb, isc_dpb_lc_ctype, Params.Values("ServerCharSet").empty() ? "NONE" : Params.Values("ServerCharSet"));
+  if (std::string role = Params.Values("RoleName"); !role.empty()) AddDpb(dpb, isc_dpb_sql_role_name, role);
+  dpb += char(isc_dpb_sql_dialect);
+  dpb += char(4);
+  int dialect = StrToIntDef(Params.Values("SQLDialect"), 3);
+  dpb.append(reinterpret_cast<const char*>(&dialect), 4);
+
+  std::string path = DatabasePath();
+  ISC_STATUS_ARRAY status;
+  isc_db_handle db = 0;
+  client_->attach_database(status, short(path.size()), path.c_str(), &db, short(dpb.size()), dpb.data());
+  client_->Check(status);
+  attachment_ = db;
+}
+
+void TSQLConnection::Close() {
+  if (!attachment_) return;
+  for (int i = 0; Owner() && i < Owner()->ComponentCount(); ++i)
+    if (auto* q = dynamic_cast<TSQLQuery*>(Owner()->Components(i)); q && q->SQLConnection == this) q->Close();
+  ISC_STATUS_ARRAY status;
+  isc_db_handle db = attachment_;
+  attachment_ = 0;
+  client_->detach_database(status, &db);
+}
+
+std::shared_ptr<TFbClient> TSQLConnection::Client() {
+  if (!client_ || !attachment_) throw EDatabaseError("Database is not connected");
+  return client_;
+}
+
+void TSQLConnection::CreateDatabase(const std::string& database, const std::string& user,
+                                    const std::string& password, const std::string& vendorLib, int pageSize) {
+  auto client = LoadFbClient(vendorLib);
+  std::string sql = "CREATE DATABASE '" + database + "' USER '" + user + "' PASSWORD '" + password +
+                    "' PAGE_SIZE " + IntToStr(pageSize) + " DEFAULT CHARACTER SET NONE";
+  ISC_STATUS_ARRAY status;
+  isc_db_handle db = 0;
+  isc_tr_handle tr = 0;
+  client->dsql_execute_immediate(status, &db, &tr, 0, sql.c_str(), 3, nullptr);
+  client->Check(status);
+  client->detach_database(status, &db);
+  client->Check(status);
+}
+
+std::string TField::AsString() const { return query_->FieldText(index_); }
+bool TField::IsNull() const { return query_->FieldNull(index_); }
+double TField::AsFloat() const {
+  std::string s = AsString();
+  return s.empty() ? 0.0 : std::strtod(s.c_str(), nullptr);
+}
+
+TSQLQuery::TSQLQuery(TComponent* owner) : TComponent(owner) {}
+
+TSQLQuery::~TSQLQuery() {
+  BeginDestroy();
+  Close();
+}
+
+void TSQLQuery::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == SQLConnection) {
+    Close();
+    SQLConnection = nullptr;
+  }
+}
+
+void TSQLQuery::Open() {
+  Close();
+  if (!SQLConnection) throw EDatabaseError("SQLConnection property not set");
+  auto stmt = std::make_unique<TFbStatement>(SQLConnection->Client(), SQLConnection->Attachment());
+  stmt->Start(false, false);
+  try {
+    stmt->Prepare(Text());
+    stmt->Execute();
+  } catch (...) {
+    stmt->Rollback();
+    throw;
+  }
+  fields_.clear();
+  for (int i = 0; i < int(stmt->names.size()); ++i) {
+    TField f;
+    f.query_ = this;
+    f.index_ = i;
+    f.name_ = stmt->names[std::size_t(i)];
+    fields_.push_back(f);
+  }
+  stmt_ = std::move(stmt);
+  eof_ = false;
+  hasRow_ = false;
+  try {
+    Fetch();
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+void TSQLQuery::ExecSQL() {
+  Close();
+  if (!SQLConnection) throw EDatabaseError("SQLConnection property not set");
+  TFbStatement stmt(SQLConnection->Client(), SQLConnection->Attachment());
+  stmt.Start(true, SQLConnection->WaitOnLocks());
+  try {
+    stmt.Prepare(Text());
+    stmt.Execute();
+  } catch (...) {
+    stmt.Rollback();
+    throw;
+  }
+  stmt.Commit();
+}
+
+void TSQLQuery::Close() {
+  stmt_.reset();
+  fields_.clear();
+  eof_ = true;
+  hasRow_ = false;
+}
+
+void TSQLQuery::Fetch() {
+  if (!stmt_ || eof_) return;
+  hasRow_ = stmt_->Fetch();
+  eof_ = !hasRow_;
+}
+
+void TSQLQuery::Next() {
+  if (!stmt_) throw EDatabaseError("Cannot perform this operation on a closed dataset");
+  Fetch();
+}
+
+TField& TSQLQuery::Fields(int i) {
+  if (!stmt_) throw EDatabaseError("Cannot perform this operation on a closed dataset");
+  if (i < 0 || i >= int(fields_.size())) throw EDatabaseError("List index out of bounds (" + IntToStr(i) + ")");
+  return fields_[std::size_t(i)];
+}
+
+TField& TSQLQuery::FieldByName(const std::string& name) {
+  if (!stmt_) throw EDatabaseError("Cannot perform this operation on a closed dataset");
+  for (TField& f : fields_)
+    if (SameText(f.name_, name)) return f;
+  throw EDatabaseError("Field '" + name + "' not found");
+}
+
+std::string TSQLQuery::FieldText(int i) const { return hasRow_ ? stmt_->Text(i) : std::string(); }
+bool TSQLQuery::FieldNull(int i) const { return !hasRow_ || stmt_->nulls[std::size_t(i)] < 0; }

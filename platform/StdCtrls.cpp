@@ -1,0 +1,375 @@
+#include "StdCtrls.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <cctype>
+
+#include "Forms.h"
+#include "Text.h"
+
+TButton::TButton(TComponent* owner) : TWinControl(owner) {
+  auto* b = new QPushButton();
+  SetWidget(b);
+  QObject::connect(b, &QPushButton::clicked, [this] {
+    try {
+      Click();
+    } catch (const std::exception& e) {
+      Application()->HandleException(e);
+    }
+  });
+  UpdateFocusPolicy();
+}
+
+void TButton::ApplyCaption() {
+  if (auto* b = static_cast<QPushButton*>(Widget())) b->setText(Big5ToQString(Caption()));
+}
+
+TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner) {
+  auto* b = new QToolButton();
+  b->setAutoRaise(true);
+  b->setFocusPolicy(Qt::NoFocus);
+  SetWidget(b);
+  QObject::connect(b, &QToolButton::clicked, [this] {
+    try {
+      Click();
+    } catch (const std::exception& e) {
+      Application()->HandleException(e);
+    }
+  });
+}
+
+void TSpeedButton::ApplyCaption() {
+  if (auto* b = static_cast<QToolButton*>(Widget())) b->setText(Big5ToQString(Caption()));
+}
+
+// The line edit behind a masked edit: keys go to the mask's own editing.
+class TMaskEditWidget : public QLineEdit {
+ public:
+  explicit TMaskEditWidget(TMaskEdit* owner) : owner_(owner) {}
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    try {
+      QString t = e->text();
+      switch (e->key()) {
+        case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Home: case Qt::Key_End:
+        case Qt::Key_Backspace: case Qt::Key_Delete: case Qt::Key_Escape:
+          owner_->KeyDown(e->key() == Qt::Key_Left ? VK_LEFT : e->key() == Qt::Key_Right ? VK_RIGHT
+                          : e->key() == Qt::Key_Home ? VK_HOME : e->key() == Qt::Key_End ? VK_END
+                          : e->key() == Qt::Key_Backspace ? VK_BACK : e->key() == Qt::Key_Delete ? VK_DELETE
+                          : VK_ESCAPE);
+          return;
+        case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Return: case Qt::Key_Enter:
+          QLineEdit::keyPressEvent(e);
+          return;
+        default: break;
+      }
+      if (t.size() == 1 && t[0].unicode() >= 0x20 && t[0].unicode() < 0x7F) {
+        owner_->KeyPress(char(t[0].unicode()));
+        return;
+      }
+      e->ignore();
+    } catch (const std::exception& ex) {
+      Application()->HandleException(ex);
+    }
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QLineEdit::mouseReleaseEvent(e);
+    owner_->cursor_ = cursorPosition();
+  }
+
+ private:
+  TMaskEdit* owner_;
+};
+
+TMaskEdit::TMaskEdit(TComponent* owner) : TWinControl(owner) {
+  SetWidget(new TMaskEditWidget(this));
+  SetTabStop(true);
+  Widget()->setFocusPolicy(Qt::StrongFocus);
+  SetColor(clWindow);
+}
+
+void TMaskEdit::SetEditMask(const std::string& mask) {
+  mask_ = mask;
+  positions_.clear();
+  std::string body = mask;
+  // "mask;save;blank": the two trailing fields are optional.
+  auto semi2 = body.rfind(';');
+  if (semi2 != std::string::npos && semi2 + 2 == body.size()) {
+    blank_ = body[semi2 + 1];
+    body = body.substr(0, semi2);
+    auto semi1 = body.rfind(';');
+    if (semi1 != std::string::npos && semi1 + 2 == body.size()) {
+      saveLiterals_ = body[semi1 + 1] != '0';
+      body = body.substr(0, semi1);
+    }
+  }
+  leadingBlanks_ = false;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    char c = body[i];
+    switch (c) {
+      case '!': leadingBlanks_ = true; break;
+      case '>': case '<': break;
+      case '\\':
+        if (i + 1 < body.size()) positions_.push_back({0, body[++i]});
+        break;
+      case '0': case '9': case 'L': case 'l': case 'A': case 'a': case 'C': case 'c': case '#':
+        positions_.push_back({c, ' '});
+        break;
+      case '/': positions_.push_back({0, FormatSettings().DateSeparator}); break;
+      case ':': positions_.push_back({0, ':'}); break;
+      default: positions_.push_back({0, c}); break;
+    }
+  }
+  chars_.clear();
+  for (const Pos& p : positions_) chars_ += p.kind ? ' ' : p.literal;
+  modified_ = false;
+  cursor_ = NextInput(0);
+  Refresh();
+}
+
+bool TMaskEdit::Accepts(int i, char c) const {
+  switch (positions_[std::size_t(i)].kind) {
+    case '0': case '9': return std::isdigit((unsigned char)c);
+    case '#': return std::isdigit((unsigned char)c) || c == '+' || c == '-' || c == ' ';
+    case 'L': case 'l': return std::isalpha((unsigned char)c);
+    case 'A': case 'a': return std::isalnum((unsigned char)c);
+    default: return true;
+  }
+}
+
+int TMaskEdit::NextInput(int from) const {
+  for (int i = std::max(0, from); i < int(positions_.size()); ++i)
+    if (IsInput(i)) return i;
+  return int(positions_.size());
+}
+
+int TMaskEdit::PrevInput(int from) const {
+  for (int i = std::min(from, int(positions_.size()) - 1); i >= 0; --i)
+    if (IsInput(i)) return i;
+  return -1;
+}
+
+std::string TMaskEdit::EditText() const {
+  if (positions_.empty()) return chars_;
+  std::string s = chars_;
+  for (std::size_t i = 0; i < positions_.size(); ++i)
+    if (positions_[i].kind && s[i] == ' ') s[i] = blank_;
+  return s;
+}
+
+std::string TMaskEdit::Text() const {
+  if (positions_.empty()) return chars_;
+  std::string s = chars_;
+  if (leadingBlanks_) {
+    // Within each run of input positions, blanks of optional positions move to the front.
+    std::size_t i = 0;
+    while (i < s.size()) {
+      if (!positions_[i].kind) { ++i; continue; }
+      std::size_t j = i;
+      while (j < s.size() && positions_[j].kind) ++j;
+      bool optionalRun = true;
+      for (std::size_t k = i; k < j; ++k)
+        if (std::isupper((unsigned char)positions_[k].kind) || positions_[k].kind == '0') optionalRun = false;
+      if (optionalRun) {
+        std::string filled;
+        for (std::size_t k = i; k < j; ++k)
+          if (s[k] != ' ') filled += s[k];
+        std::string run = std::string(j - i - filled.size(), ' ') + filled;
+        s.replace(i, j - i, run);
+      }
+      i = j;
+    }
+  }
+  if (!saveLiterals_) {
+    std::string r;
+    for (std::size_t i = 0; i < s.size(); ++i)
+      if (positions_[i].kind) r += s[i];
+    return r;
+  }
+  return s;
+}
+
+void TMaskEdit::SetText(const std::string& text) {
+  if (positions_.empty()) {
+    chars_ = MaxLength > 0 ? text.substr(0, std::size_t(MaxLength)) : text;
+  } else {
+    // Characters fill the positions in order; literals of the text are skipped over.
+    std::size_t t = 0;
+    for (std::size_t i = 0; i < positions_.size(); ++i) {
+      if (!positions_[i].kind) {
+        chars_[i] = positions_[i].literal;
+        if (saveLiterals_ && t < text.size()) ++t;
+        continue;
+      }
+      char c = t < text.size() ? text[t++] : ' ';
+      chars_[i] = (c != ' ' && c != blank_ && Accepts(int(i), c)) ? c : ' ';
+    }
+  }
+  modified_ = false;
+  Refresh();
+}
+
+void TMaskEdit::SetSelStart(int p) {
+  cursor_ = std::clamp(p, 0, int(chars_.size()));
+  Refresh();
+}
+
+void TMaskEdit::KeyPress(char c) {
+  if (positions_.empty()) {
+    if (MaxLength <= 0 || int(chars_.size()) < MaxLength) chars_.insert(std::size_t(cursor_++), 1, c);
+    modified_ = true;
+    Refresh();
+    return;
+  }
+  int i = NextInput(cursor_);
+  if (i >= int(positions_.size()) || !Accepts(i, c)) {
+    MessageBeep();
+    return;
+  }
+  chars_[std::size_t(i)] = c;
+  modified_ = true;
+  cursor_ = NextInput(i + 1);
+  if (cursor_ >= int(positions_.size())) cursor_ = int(positions_.size());
+  Refresh();
+}
+
+void TMaskEdit::KeyDown(unsigned vk) {
+  int n = int(chars_.size());
+  switch (vk) {
+    case VK_LEFT: cursor_ = std::max(0, cursor_ - 1); break;
+    case VK_RIGHT: cursor_ = std::min(n, cursor_ + 1); break;
+    case VK_HOME: cursor_ = 0; break;
+    case VK_END: cursor_ = n; break;
+    case VK_BACK: {
+      int i = positions_.empty() ? cursor_ - 1 : PrevInput(cursor_ - 1);
+      if (i < 0) break;
+      if (positions_.empty()) chars_.erase(std::size_t(i), 1);
+      else chars_[std::size_t(i)] = ' ';
+      cursor_ = i;
+      modified_ = true;
+      break;
+    }
+    case VK_DELETE: {
+      if (positions_.empty()) {
+        if (cursor_ < n) chars_.erase(std::size_t(cursor_), 1);
+      } else {
+        int i = NextInput(cursor_);
+        if (i < n) chars_[std::size_t(i)] = ' ';
+      }
+      modified_ = true;
+      break;
+    }
+    case VK_ESCAPE:
+      // Abandons the changes made since the field was entered.
+      SetText(textAtEnter_);
+      break;
+    default: break;
+  }
+  Refresh();
+}
+
+void TMaskEdit::ValidateEdit() {
+  if (!modified_ || positions_.empty()) return;
+  for (std::size_t i = 0; i < positions_.size(); ++i) {
+    char k = positions_[i].kind;
+    bool required = k == '0' || k == 'L' || k == 'A' || k == 'C';
+    if (required && chars_[i] == ' ') {
+      MessageBeep();
+      SetSelStart(int(i));
+      throw EDBEditError("Invalid input value.  Use escape key to abandon changes");
+    }
+  }
+}
+
+void TMaskEdit::WndProc(TMessage& msg) {
+  switch (msg.Msg) {
+    case WM_SETFOCUS:
+      textAtEnter_ = Text();
+      modified_ = false;
+      break;
+    case WM_KILLFOCUS:
+      TWinControl::WndProc(msg);
+      try {
+        ValidateEdit();
+      } catch (...) {
+        // The field keeps the focus; the error goes to the standard error box.
+        QTimer::singleShot(0, Widget(), [this] { SetFocus(); });
+        throw;
+      }
+      return;
+    default: break;
+  }
+  TWinControl::WndProc(msg);
+}
+
+void TMaskEdit::Refresh() {
+  auto* e = static_cast<QLineEdit*>(Widget());
+  if (!e) return;
+  e->setText(QString::fromLatin1(EditText().c_str()));
+  e->setCursorPosition(cursor_);
+}
+
+TProgressBar::TProgressBar(TComponent* owner) : TWinControl(owner) {
+  auto* p = new QProgressBar();
+  p->setTextVisible(false);
+  p->setRange(0, 100);
+  p->setValue(0);
+  p->setFocusPolicy(Qt::NoFocus);
+  SetWidget(p);
+}
+
+void TProgressBar::SetRange(int min, int max) {
+  min_ = min;
+  max_ = max;
+  static_cast<QProgressBar*>(Widget())->setRange(min, max);
+}
+
+void TProgressBar::SetPosition(int p) {
+  position_ = std::clamp(p, min_, max_);
+  static_cast<QProgressBar*>(Widget())->setValue(position_);
+}
+
+TLabel::TLabel(TComponent* owner) : TControl(owner) {
+  auto* l = new QLabel();
+  l->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  SetWidget(l);
+}
+
+void TLabel::ApplyCaption() {
+  if (auto* l = static_cast<QLabel*>(Widget())) l->setText(Big5ToQString(Caption()));
+}
+
+TMemo::TMemo(TComponent* owner) : TWinControl(owner) {
+  auto* m = new QPlainTextEdit();
+  m->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  SetWidget(m);
+  SetTabStop(true);
+  Widget()->setFocusPolicy(Qt::StrongFocus);
+  SetColor(clWindow);
+}
+
+void TMemo::AddLine(const std::string& line) {
+  lines_.push_back(line);
+  static_cast<QPlainTextEdit*>(Widget())->appendPlainText(Big5ToQString(line));
+}
+
+void TMemo::Clear() {
+  lines_.clear();
+  static_cast<QPlainTextEdit*>(Widget())->clear();
+}
+
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) { SetWidget(new QCheckBox()); }
+
+bool TCheckBox::Checked() const { return static_cast<QCheckBox*>(Widget())->isChecked(); }
+void TCheckBox::SetChecked(bool v) { static_cast<QCheckBox*>(Widget())->setChecked(v); }
+
+void TCheckBox::ApplyCaption() {
+  if (auto* c = static_cast<QCheckBox*>(Widget())) c->setText(Big5ToQString(Caption()));
+}

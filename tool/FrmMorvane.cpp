@@ -1,0 +1,343 @@
+#include "FrmMorvane.h"
+
+#include "Big5Texts.h"
+#include "Dialogs.h"
+
+TFormMorvane* FormMorvane = nullptr;
+
+namespace {
+const char kBlankDate[] = "    /  /  ";
+const char kDateMask[] = "!0000/99/99;1;_";
+
+TFont MakeFont(const char* name, int height, TColor color = clWindowText, TFontStyles style = 0) {
+  TFont f;
+  f.Name = name;
+  f.Height = height;
+  f.Color = color;
+  f.Style = style;
+  return f;
+}
+}  // namespace
+
+std::string SqlQuoted(const std::string& value) {
+  std::string out;
+  out.reserve(value.size());
+  for (char c : value) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out;
+}
+
+TFormMorvane::TFormMorvane(TComponent* owner) : TForm(owner) {
+  SetName("FormMorvane");
+  SetCaption(big5::kCaption);
+  SetFont(MakeFont("MS Sans Serif", -11));
+  SetColor(clBtnFace);
+  BorderIcons = 0;
+  AutoScroll = false;
+  Position = poDesigned;
+  SetBounds(393, 165, 364, 266);
+  SetClientSize(364, 266);
+
+  Button1 = new TButton(this);
+  Button1->SetName("Button1");
+  Button1->SetParent(this);
+  Button1->SetBounds(88, 96, 177, 126);
+  Button1->SetCaption("DELETE");
+  Button1->SetTabOrder(0);
+  Button1->SetTabStop(false);
+  Button1->OnClick = [this](TComponent* s) { Button1Click(s); };
+
+  ProgressBar1 = new TProgressBar(this);
+  ProgressBar1->SetName("ProgressBar1");
+  ProgressBar1->SetParent(this);
+  ProgressBar1->SetBounds(0, 249, 364, 17);
+  ProgressBar1->SetAlign(alBottom);
+  ProgressBar1->SetRange(0, 100);
+  ProgressBar1->SetTabOrder(1);
+
+  bsSkinMemo1 = new TMemo(this);
+  bsSkinMemo1->SetName("bsSkinMemo1");
+  bsSkinMemo1->SetParent(this);
+  bsSkinMemo1->SetBounds(397, 0, 372, 683);
+  bsSkinMemo1->SetFont(MakeFont("Arial", 14));
+  bsSkinMemo1->SetTabOrder(2);
+
+  MaskEdit1 = new TMaskEdit(this);
+  MaskEdit1->SetName("MaskEdit1");
+  MaskEdit1->SetParent(this);
+  MaskEdit1->SetBounds(176, 38, 98, 21);
+  MaskEdit1->SetEditMask(kDateMask);
+  MaskEdit1->MaxLength = 10;
+  MaskEdit1->SetText(kBlankDate);
+  MaskEdit1->SetTabOrder(3);
+
+  bsSkinCheckRadioBox1 = new TCheckBox(this);
+  bsSkinCheckRadioBox1->SetName("bsSkinCheckRadioBox1");
+  bsSkinCheckRadioBox1->SetParent(this);
+  bsSkinCheckRadioBox1->SetBounds(89, 69, 138, 20);
+  bsSkinCheckRadioBox1->SetCaption(big5::kOpeningPointsBox);
+  bsSkinCheckRadioBox1->SetFont(MakeFont("Arial", 14));
+  bsSkinCheckRadioBox1->SetCanFocus(false);
+  bsSkinCheckRadioBox1->SetTabOrder(4);
+
+  MaskEdit2 = new TMaskEdit(this);
+  MaskEdit2->SetName("MaskEdit2");
+  MaskEdit2->SetParent(this);
+  MaskEdit2->SetBounds(176, 12, 98, 21);
+  MaskEdit2->SetEditMask(kDateMask);
+  MaskEdit2->MaxLength = 10;
+  MaskEdit2->SetText(kBlankDate);
+  MaskEdit2->SetTabOrder(5);
+
+  bsSkinCheckRadioBox2 = new TCheckBox(this);
+  bsSkinCheckRadioBox2->SetName("bsSkinCheckRadioBox2");
+  bsSkinCheckRadioBox2->SetParent(this);
+  bsSkinCheckRadioBox2->SetBounds(28, 13, 144, 20);
+  bsSkinCheckRadioBox2->SetCaption(big5::kEffectiveDateBox);
+  bsSkinCheckRadioBox2->SetFont(MakeFont("Arial", 14));
+  bsSkinCheckRadioBox2->SetCanFocus(false);
+  bsSkinCheckRadioBox2->SetTabOrder(6);
+
+  bsSkinStdLabel1 = new TLabel(this);
+  bsSkinStdLabel1->SetName("bsSkinStdLabel1");
+  bsSkinStdLabel1->SetParent(this);
+  bsSkinStdLabel1->SetBounds(118, 41, 54, 13);
+  bsSkinStdLabel1->AutoSize = false;
+  bsSkinStdLabel1->Transparent = true;
+  bsSkinStdLabel1->SetCaption(big5::kEndDateLabel);
+  bsSkinStdLabel1->SetFont(MakeFont("MS Sans Serif", -11));
+
+  SpeedButton1 = new TSpeedButton(this);
+  SpeedButton1->SetName("SpeedButton1");
+  SpeedButton1->SetParent(this);
+  SpeedButton1->SetBounds(290, 104, 51, 22);
+  SpeedButton1->SetCaption(big5::kWithSales);
+  SpeedButton1->SetVisible(false);
+  SpeedButton1->OnClick = [this](TComponent* s) { SpeedButton1Click(s); };
+
+  SpeedButton2 = new TSpeedButton(this);
+  SpeedButton2->SetName("SpeedButton2");
+  SpeedButton2->SetParent(this);
+  SpeedButton2->SetBounds(290, 136, 51, 22);
+  SpeedButton2->SetCaption(big5::kWithoutSales);
+  SpeedButton2->SetVisible(false);
+  SpeedButton2->OnClick = [this](TComponent* s) { SpeedButton2Click(s); };
+
+  SQLConnection1 = new TSQLConnection(this);
+  SQLConnection1->SetName("SQLConnection1");
+  SQLConnection1->ConnectionName = "Tavrix";
+  SQLConnection1->DriverName = "Interbase";
+  SQLConnection1->LoginPrompt = false;
+  SQLConnection1->LoadParamsOnConnect = true;
+  for (const char* p : {"DriverName=Interbase", "Database=127.0.0.1:C:\\Tavrix\\Data\\QK\\POSDATA_600.GDB",
+                        "RoleName=RoleName", "User_Name=SYSDBA", "Password=qovintera", "ServerCharSet=",
+                        "SQLDialect=3", "BlobSize=-1", "CommitRetain=False", "WaitOnLocks=True",
+                        "ErrorResourceFile=", "LocaleCode=0000", "Interbase TransIsolation=ReadCommited",
+                        "Trim Char=False"})
+    SQLConnection1->Params.Add(p);
+  SQLConnection1->StreamedConnected = true;
+
+  SQLQuery1 = new TSQLQuery(this);
+  SQLQuery1->SetName("SQLQuery1");
+  SQLQuery1->SQLConnection = SQLConnection1;
+  SQLQuery1->MaxBlobSize = -1;
+
+  SQLQuery2 = new TSQLQuery(this);
+  SQLQuery2->SetName("SQLQuery2");
+  SQLQuery2->SQLConnection = SQLConnection1;
+  SQLQuery2->MaxBlobSize = -1;
+
+  ActiveControl = nullptr;  // the first tab stop (the log) takes the focus
+  OnCreate = [this](TComponent* s) { FormCreate(s); };
+  AfterConstruction();
+}
+
+void TFormMorvane::SetLines(TSQLQuery* query, std::initializer_list<std::string> lines) {
+  query->Close();
+  query->SQL.Clear();
+  for (const std::string& l : lines) query->SQL.Add(l);
+}
+
+void TFormMorvane::FormCreate(TComponent*) {
+  SetLines(SQLQuery1, {"SELECT * FROM RDB$RELATIONS ", " WHERE RDB$RELATION_NAME = 'POINT_MASTER_TEMP'"});
+  SQLQuery1->Open();
+  if (SQLQuery1->FieldByName("RDB$RELATION_NAME").IsNull()) {
+    SetLines(SQLQuery1, {"CREATE TABLE POINT_MASTER_TEMP ( ", "SAL_DATE VARCHAR(10) NOT NULL,   ",
+                         "SAL_NO VARCHAR(10) NOT NULL,     ", "MEMBER_ID VARCHAR(20),           ",
+                         "I_POINT DOUBLE PRECISION,        ", "U_POINT DOUBLE PRECISION,        ",
+                         "DISROL DOUBLE PRECISION,         ", "TRN_CODE VARCHAR(5),             ",
+                         "POINT_COUNT DOUBLE PRECISION,    ", "IC_CARD VARCHAR(20),             ",
+                         "IC_AMT DOUBLE PRECISION,         ", "PDCSHET DOUBLE PRECISION,        ",
+                         "REL_SAL DOUBLE PRECISION         ", ") "});
+    SQLQuery1->ExecSQL();
+    SetLines(SQLQuery1, {"UPDATE RDB$RELATIONS set                  ",
+                         std::string("RDB$DESCRIPTION = '") + big5::kBackupDescription + "'      ",
+                         "where RDB$RELATION_NAME = 'POINT_MASTER_TEMP' "});
+    try {
+      SQLQuery1->ExecSQL();
+    } catch (const EDatabaseError& e) {
+      // Newer servers refuse to update a system table (and check the Big5 bytes against the
+      // table's Unicode column first, answering "Malformed string"). They take the same
+      // description through COMMENT ON, with the literal marked as Big5 so the server stores
+      // the text itself. Any other failure is the server's to report.
+      std::string why = e.what();
+      if (why.find("not allowed for system table") == std::string::npos &&
+          why.find("Malformed string") == std::string::npos)
+        throw;
+      SetLines(SQLQuery1, {std::string("COMMENT ON TABLE POINT_MASTER_TEMP IS _BIG_5 '") + big5::kBackupDescription + "'"});
+      SQLQuery1->ExecSQL();
+    }
+  }
+  EnsureVarcharColumn("POINT_MASTER", "IC_CARD", "20");
+  EnsureDoubleColumn("POINT_MASTER", "IC_AMT");
+  EnsureVarcharColumn("POINT_MASTER_TEMP", "IC_CARD", "20");
+  EnsureDoubleColumn("POINT_MASTER_TEMP", "IC_AMT");
+}
+
+bool TFormMorvane::EnsureVarcharColumn(const std::string& table, const std::string& column,
+                                       const std::string& length) {
+  try {
+    SetLines(SQLQuery1, {"SELECT * FROM RDB$RELATION_FIELDS ", "WHERE RDB$RELATION_NAME = '" + UpperCase(table) + "'",
+                         "AND RDB$FIELD_NAME = '" + UpperCase(column) + "'"});
+    SQLQuery1->Open();
+    if (SQLQuery1->FieldByName("RDB$FIELD_NAME").AsString().empty()) {
+      SetLines(SQLQuery1, {"ALTER TABLE " + table + " ADD " + column + " VARCHAR(" + length + ")"});
+      SQLQuery1->ExecSQL();
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;  // the column step stands alone; its failure is not shown
+  }
+}
+
+bool TFormMorvane::EnsureDoubleColumn(const std::string& table, const std::string& column) {
+  try {
+    SetLines(SQLQuery1, {"SELECT * FROM RDB$RELATION_FIELDS ", "WHERE RDB$RELATION_NAME = '" + UpperCase(table) + "'",
+                         "AND RDB$FIELD_NAME = '" + UpperCase(column) + "'"});
+    SQLQuery1->Open();
+    if (SQLQuery1->FieldByName("RDB$FIELD_NAME").IsNull()) {
+      SetLines(SQLQuery1, {"ALTER TABLE " + UpperCase(table) + " ADD " + UpperCase(column) + " Double Precision"});
+      SQLQuery1->ExecSQL();
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void TFormMorvane::LogLine(const std::string& line) { bsSkinMemo1->AddLine(line); }
+void TFormMorvane::Message(const std::string& text) { ShowMessage(text); }
+bool TFormMorvane::Confirm(const std::string& text) { return ConfirmYesNo(text) == mrYes; }
+void TFormMorvane::Pause() { Sleep(500); }
+
+std::string TFormMorvane::DateOfField(const TMaskEdit* field) const {
+  return FormatDateTime("yyyy/mm/dd", StrToDate(field->Text()));
+}
+
+bool TFormMorvane::IsBlank(const TMaskEdit* field) { return field->Text() == kBlankDate; }
+
+void TFormMorvane::Button1Click(TComponent* sender) {
+  if (IsBlank(MaskEdit1)) {
+    Message(big5::kEndDateBad);
+    return;
+  }
+  std::string d1 = DateOfField(MaskEdit1);
+  SetLines(SQLQuery1, {"SELECT FIRST 100 SKIP 0  * FROM POS_MASTER",
+                       "WHERE SAL_DATE like '" + SqlQuoted(d1.substr(0, 4)) + "%" + "'"});
+  SQLQuery1->Open();
+  if (!SQLQuery1->Fields(0).AsString().empty())
+    SpeedButton1Click(sender);
+  else
+    SpeedButton2Click(sender);
+}
+
+void TFormMorvane::DeleteAllUpTo(const std::string& d1) {
+  SetLines(SQLQuery1, {"DELETE FROM POINT_MASTER ", "WHERE SAL_DATE <= '" + SqlQuoted(d1) + "'"});
+  SQLQuery1->ExecSQL();
+  Message(big5::kDeletedOk);
+  Pause();
+}
+
+void TFormMorvane::ZeroOpeningPointsOfAll() {
+  LogLine(big5::kOpeningPointsLog);
+  SetLines(SQLQuery1, {"UPDATE MEMBER SET ", "BEFORE_POINT = 0 "});
+  SQLQuery1->ExecSQL();
+}
+
+void TFormMorvane::ClosingSteps() {
+  LogLine(big5::kBlankDataLog);
+  Pause();
+  SetLines(SQLQuery1, {"UPDATE POINT_MASTER SET ", "IC_AMT    =(CASE WHEN IC_AMT   IS NULL  THEN 0  ELSE IC_AMT   END),",
+                       "PDCSHET   =(CASE WHEN PDCSHET  IS NULL  THEN 0  ELSE PDCSHET  END),",
+                       "REL_SAL   =(CASE WHEN REL_SAL  IS NULL  THEN 0  ELSE REL_SAL  END) "});
+  SQLQuery1->ExecSQL();
+  Message(big5::kResetDone);
+}
+
+void TFormMorvane::SpeedButton1Click(TComponent*) {
+  if (!Confirm(big5::kConfirmReset)) return;
+  std::string d1 = DateOfField(MaskEdit1);
+  if (bsSkinCheckRadioBox2->Checked()) {
+    if (IsBlank(MaskEdit2)) {
+      Message(big5::kEffectiveDateBad);
+      return;
+    }
+    std::string d2 = DateOfField(MaskEdit2);
+    SetLines(SQLQuery2, {"SELECT * FROM MEMBER", "WHERE INI_DATE < '" + SqlQuoted(d2) + "'", "ORDER BY MEMBER_ID "});
+    SQLQuery2->Open();
+    if (!SQLQuery2->Fields(0).AsString().empty()) {
+      while (!SQLQuery2->Eof()) {
+        LogLine(SQLQuery2->FieldByName("MEMBER_ID").AsString());
+        SetLines(SQLQuery1, {"DELETE FROM POINT_MASTER ", "WHERE SAL_DATE <= '" + SqlQuoted(d1) + "'",
+                             "  AND MEMBER_ID = '" + SqlQuoted(SQLQuery2->FieldByName("MEMBER_ID").AsString()) + "'"});
+        SQLQuery1->ExecSQL();
+        Message(big5::kDeletedOk);
+        Pause();
+        if (bsSkinCheckRadioBox1->Checked()) {
+          LogLine(big5::kOpeningPointsLog);
+          SetLines(SQLQuery1, {"UPDATE MEMBER SET ", "BEFORE_POINT = 0 ",
+                               "WHERE MEMBER_ID = '" + SqlQuoted(SQLQuery2->FieldByName("MEMBER_ID").AsString()) + "'"});
+          SQLQuery1->ExecSQL();
+        }
+        SQLQuery2->Next();
+      }
+    }
+  } else {
+    DeleteAllUpTo(d1);
+    if (bsSkinCheckRadioBox1->Checked()) ZeroOpeningPointsOfAll();
+  }
+  ClosingSteps();
+}
+
+void TFormMorvane::SpeedButton2Click(TComponent*) {
+  if (!Confirm(big5::kConfirmReset)) return;
+  std::string d1 = DateOfField(MaskEdit1);
+  std::string d2 = DateOfField(MaskEdit2);
+  if (bsSkinCheckRadioBox2->Checked()) {
+    SetLines(SQLQuery2, {"SELECT * FROM MEMBER", "WHERE INI_DATE < '" + SqlQuoted(d2) + "'", "ORDER BY MEMBER_ID "});
+    SQLQuery2->Open();
+    if (!SQLQuery2->Fields(0).AsString().empty()) {
+      while (!SQLQuery2->Eof()) {
+        LogLine(SQLQuery2->FieldByName("MEMBER_ID").AsString());
+        SetLines(SQLQuery1, {"UPDATE POINT_MASTER SET ", "I_POINT = 0 , ", "U_POINT = 0 , ", "DISROL  = 0   ",
+                             "WHERE SAL_DATE <= '" + SqlQuoted(d1) + "'",
+                             "  AND MEMBER_ID = '" + SqlQuoted(SQLQuery2->FieldByName("MEMBER_ID").AsString()) + "'"});
+        SQLQuery1->ExecSQL();
+        Pause();
+        if (bsSkinCheckRadioBox1->Checked()) {
+          LogLine(SQLQuery2->FieldByName("MEMBER_ID").AsString() + big5::kOpeningPointsLog);
+          SetLines(SQLQuery1, {"UPDATE MEMBER SET ", "BEFORE_POINT = 0 ",
+                               "WHERE MEMBER_ID = '" + SqlQuoted(SQLQuery2->FieldByName("MEMBER_ID").AsString()) + "'"});
+          SQLQuery1->ExecSQL();
+        }
+        SQLQuery2->Next();
+      }
+    }
+  } else {
+    DeleteAllUpTo(d1);
+    if (bsSkinCheckRadioBox1->Checked()) ZeroOpeningPointsOfAll();
+  }
+  ClosingSteps();
+}

@@ -1,0 +1,62 @@
+// The program's one window: end date, effective date, two options, DELETE, and the log.
+#pragma once
+#include <string>
+
+#include "Forms.h"
+#include "SqlExpr.h"
+#include "StdCtrls.h"
+
+class TFormMorvane : public TForm {
+ public:
+  explicit TFormMorvane(TComponent* owner);
+
+  TButton* Button1;
+  TProgressBar* ProgressBar1;
+  TMemo* bsSkinMemo1;
+  TMaskEdit* MaskEdit1;
+  TCheckBox* bsSkinCheckRadioBox1;
+  TMaskEdit* MaskEdit2;
+  TCheckBox* bsSkinCheckRadioBox2;
+  TLabel* bsSkinStdLabel1;
+  TSpeedButton* SpeedButton1;
+  TSpeedButton* SpeedButton2;
+  TSQLConnection* SQLConnection1;
+  TSQLQuery* SQLQuery1;
+  TSQLQuery* SQLQuery2;
+
+  // Creation handler: brings the schema up to the layout the tool needs.
+  void FormCreate(TComponent* sender);
+  // DELETE: checks the end date, asks whether its year has sales, runs one of the procedures.
+  void Button1Click(TComponent* sender);
+  // The reset procedure for a year with sales: point records up to the end date are deleted.
+  void SpeedButton1Click(TComponent* sender);
+  // The reset procedure for a year without sales: per member the records are kept and zeroed.
+  void SpeedButton2Click(TComponent* sender);
+
+  // Adds a VARCHAR column when the table lacks it; false when anything failed (silently).
+  bool EnsureVarcharColumn(const std::string& table, const std::string& column, const std::string& length);
+  // Adds a DOUBLE PRECISION column when the table lacks it; false when anything failed (silently).
+  bool EnsureDoubleColumn(const std::string& table, const std::string& column);
+
+  // The user-interface operations the procedures use.
+  void LogLine(const std::string& line);
+  void Message(const std::string& text);
+  bool Confirm(const std::string& text);
+  void Pause();
+  // The field's text as a date, written "yyyy/mm/dd"; the conversion error when it is no date.
+  std::string DateOfField(const TMaskEdit* field) const;
+  static bool IsBlank(const TMaskEdit* field);
+
+ private:
+  // Closes the query, clears its text and adds the lines.
+  static void SetLines(TSQLQuery* query, std::initializer_list<std::string> lines);
+  void ClosingSteps();
+  void ZeroOpeningPointsOfAll();
+  void DeleteAllUpTo(const std::string& d1);
+};
+
+extern TFormMorvane* FormMorvane;
+
+// A value placed between single quotes in statement text: quotes inside it are doubled,
+// so the value can never end the literal early.
+std::string SqlQuoted(const std::string& value);

@@ -1,0 +1,93 @@
+#include "Program.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "Dialogs.h"
+#include "Forms.h"
+#include "Text.h"
+#include "FrmMorvane.h"
+
+bool DisplayAvailable() {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: pointzero [--screenshot FILE.png]\n");
+  return 2;
+}
+
+// Renders the window, as shown on screen, into a PNG file.
+bool SaveScreenshot(TForm* form, const std::string& file) {
+  QWidget* w = form->Widget();
+  QPixmap pix = w->grab();
+  return pix.save(QString::fromStdString(file), "PNG");
+}
+
+}  // namespace
+
+int PointZeroMain(int argc, char** argv) {
+  std::string screenshot;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshot = argv[++i];
+    else if (std::strcmp(argv[i], "--help") == 0) return Usage();
+    else if (argv[i][0] == '-' && std::strncmp(argv[i], "-platform", 9) != 0) return Usage();
+  }
+  if (!qApp && !DisplayAvailable()) {
+    std::fprintf(stderr,
+                 "pointzero: no display to show the window on.\n"
+                 "Run it inside an X session, under a virtual one (xvfb-run -a pointzero),\n"
+                 "or without any screen: QT_QPA_PLATFORM=offscreen pointzero --screenshot window.png\n");
+    return 1;
+  }
+  std::unique_ptr<QApplication> ownApp;
+  if (!qApp) ownApp = std::make_unique<QApplication>(argc, argv);
+
+  Application()->Initialize();
+  if (!screenshot.empty()) {
+    // Unattended: every box goes to the terminal and takes its default answer.
+    SetMessageBoxResponder([](const TMessageBoxRequest& r) {
+      std::fprintf(stderr, "[%s] %s\n", Big5ToQString(r.Caption).toLocal8Bit().constData(),
+                   Big5ToQString(r.Text).toLocal8Bit().constData());
+      return r.Results.empty() ? int(mrOk) : r.Results[std::size_t(r.DefaultButton)];
+    });
+  }
+  try {
+    FormMorvane = new TFormMorvane(nullptr);
+  } catch (const std::exception& e) {
+    ShowFatalException(e, __builtin_return_address(0));
+    FormMorvane = nullptr;
+    return 1;
+  }
+  int rc = 0;
+  if (!screenshot.empty()) {
+    FormMorvane->Show();
+    QTimer::singleShot(300, [&] {
+      if (!SaveScreenshot(FormMorvane, screenshot)) {
+        std::fprintf(stderr, "pointzero: cannot write %s\n", screenshot.c_str());
+        rc = 1;
+      }
+      FormMorvane->Close();
+      QCoreApplication::quit();
+    });
+  }
+  Application()->Run();
+  delete FormMorvane;
+  FormMorvane = nullptr;
+  return rc;
+}
