@@ -1,0 +1,177 @@
+// The skin tool over the product's assets: packing is reproducible, unpacking gives back what
+// was packed, and bad input fails with a message and a nonzero result.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "SkinTool.h"
+#include "TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string AssetPath(const std::string& name) { return FixturePath("../../assets/skin/" + name); }
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary);
+  f.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+struct ToolRun {
+  int code;
+  std::string out, err;
+};
+
+ToolRun Tool(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  int code = RunSkinTool(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+TEST(ProductSkinToolTest, PackingTheAssetsIsReproducible) {
+  const std::string dir = MakeTempDir("skintool-pack");
+  ASSERT_EQ(Tool({"pack", "--raw", AssetPath("SKIN.INI"), dir + "/a.zlib"}).code, 0);
+  ASSERT_EQ(Tool({"pack", "--raw", AssetPath("SKIN.INI"), dir + "/b.zlib"}).code, 0);
+  const std::string a = ReadFile(dir + "/a.zlib"), b = ReadFile(dir + "/b.zlib");
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(a, b);
+
+  // The compressed skin file: version 3, the size, then the same stream.
+  ASSERT_EQ(Tool({"pack", AssetPath("SKIN.INI"), dir + "/skin.bsk"}).code, 0);
+  const std::string file = ReadFile(dir + "/skin.bsk");
+  ASSERT_EQ(file.size(), a.size() + 8);
+  EXPECT_EQ(file.substr(0, 4), std::string("\x03\0\0\0", 4));
+  const std::uint32_t size = std::uint8_t(file[4]) | std::uint8_t(file[5]) << 8 | std::uint8_t(file[6]) << 16 |
+                             std::uint32_t(std::uint8_t(file[7])) << 24;
+  EXPECT_EQ(size, a.size());
+  EXPECT_EQ(file.substr(8), a);
+}
+
+TEST(ProductSkinToolTest, InfoDescribesTheSkinFromEveryKindOfSource) {
+  const std::string dir = MakeTempDir("skintool-info");
+  ASSERT_EQ(Tool({"pack", AssetPath("SKIN.INI"), dir + "/skin.bsk"}).code, 0);
+  ASSERT_EQ(Tool({"pack", "--raw", AssetPath("SKIN.INI"), dir + "/skin.zlib"}).code, 0);
+  for (const std::string& source : {dir + "/skin.bsk", dir + "/skin.zlib", AssetPath("SKIN.INI")}) {
+    SCOPED_TRACE(source);
+    ToolRun r = Tool({"info", source});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char* line : {"stream version: 3\n", "picture: main.bmp, 160 x 145\n", "inactive picture: -, none\n",
+                             "mask: -, none\n", "active pictures: 6\n", "  0 pw.bmp, 99 x 63\n",
+                             "  1 menuitems.bmp, 49 x 128\n", "  2 active.bmp, 75 x 106\n",
+                             "  3 controls.bmp, 381 x 400\n", "  4 grids.bmp, 27 x 40\n", "  5 hw.bmp, 29 x 15\n",
+                             "  skinname=Slate\n", "skin objects: 12\n", "  0 MENUITEM: menuitem\n",
+                             "  11 menubarminbutton: mainmenubarbutton\n", "control descriptions: 52\n",
+                             "  3 checkbox: checkradio\n", "  51 bevel: bevel\n"})
+      EXPECT_NE(r.out.find(line), std::string::npos) << "missing: " << line << "\n" << r.out;
+  }
+}
+
+TEST(ProductSkinToolTest, UnpackGivesBackWhatWasPacked) {
+  const std::string dir = MakeTempDir("skintool-unpack");
+  ASSERT_EQ(Tool({"pack", AssetPath("SKIN.INI"), dir + "/skin.bsk"}).code, 0);
+  ToolRun r = Tool({"unpack", dir + "/skin.bsk", dir + "/out"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir + "/out/SKIN.INI"), ReadFile(AssetPath("SKIN.INI")));
+  for (const char* bmp : {"main.bmp", "pw.bmp", "menuitems.bmp", "active.bmp", "controls.bmp", "grids.bmp", "hw.bmp"})
+    EXPECT_TRUE(fs::is_regular_file(dir + "/out/" + bmp)) << bmp;
+  // Packing the unpacked folder gives the same stored skin.
+  ASSERT_EQ(Tool({"pack", "--raw", dir + "/out/SKIN.INI", dir + "/again.zlib"}).code, 0);
+  ASSERT_EQ(Tool({"pack", "--raw", AssetPath("SKIN.INI"), dir + "/first.zlib"}).code, 0);
+  EXPECT_EQ(ReadFile(dir + "/again.zlib"), ReadFile(dir + "/first.zlib"));
+}
+
+TEST(ProductSkinToolTest, SheetWritesAPng) {
+  const std::string dir = MakeTempDir("skintool-sheet");
+  ToolRun r = Tool({"sheet", AssetPath("SKIN.INI"), dir + "/sheet.png", "--scale", "2"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir + "/sheet.png").substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+// A skin INI with the five sections packing needs, naming one picture.
+std::string TinyIni(const std::string& picture) {
+  return "[VERSION]\r\nskinname=tiny\r\n[PICTURES]\r\npicture=" + picture +
+         "\r\nactivepicturescount=0\r\n[FORMINFO]\r\nclientrect=1,1,2,2\r\n"
+         "[SKINOBJECTS]\r\ncount=0\r\n[SKINCONTROLS]\r\ncount=0\r\n";
+}
+
+TEST(ProductSkinToolTest, BadInputFailsWithAMessage) {
+  const std::string dir = MakeTempDir("skintool-bad");
+  ASSERT_EQ(Tool({"pack", "--raw", AssetPath("SKIN.INI"), dir + "/good.zlib"}).code, 0);
+  const std::string good = ReadFile(dir + "/good.zlib");
+
+  WriteFile(dir + "/text.bin", "just some text, not a skin at all");
+  WriteFile(dir + "/short.bin", "abc");
+  WriteFile(dir + "/truncated.zlib", good.substr(0, good.size() / 3));
+  std::string flipped = good;
+  for (std::size_t i = 40; i < 200; ++i) flipped[i] = char(flipped[i] ^ 0x5A);
+  WriteFile(dir + "/damaged.zlib", flipped);
+  WriteFile(dir + "/newer.bsk", std::string("\x04\0\0\0", 4) + std::string("\x10\0\0\0", 4) + good.substr(0, 16));
+  WriteFile(dir + "/plain.ini", "[SOMETHING]\r\nkey=1\r\n");
+  fs::create_directories(dir + "/nopic");
+  WriteFile(dir + "/nopic/SKIN.INI", TinyIni("missing.bmp"));
+
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* message;  // part of the error text
+  };
+  const std::vector<Case> cases = {
+      {{"info", dir + "/absent.bsk"}, 1, "Cannot open file"},
+      {{"info", dir + "/text.bin"}, 1, "is not a stored skin"},
+      {{"info", dir + "/short.bin"}, 1, "is not a stored skin"},
+      {{"info", dir + "/truncated.zlib"}, 1, "skintool: "},
+      {{"info", dir + "/damaged.zlib"}, 1, "skintool: "},
+      {{"info", dir + "/newer.bsk"}, 1, "is not a stored skin"},
+      {{"info", dir + "/plain.ini"}, 1, "is not a skin INI"},
+      {{"pack", dir + "/plain.ini", dir + "/out.bsk"}, 1, "is not a skin INI"},
+      {{"pack", dir + "/absent.ini", dir + "/out.bsk"}, 1, "Cannot open file"},
+      {{"pack", dir + "/nopic/SKIN.INI", dir + "/out.bsk"}, 1, "missing.bmp"},
+      {{"unpack", dir + "/damaged.zlib", dir + "/unpacked"}, 1, "skintool: "},
+      {{"sheet", dir + "/absent.bsk", dir + "/x.png"}, 1, "Cannot open file"},
+      {{}, 2, "usage"},
+      {{"frobnicate"}, 2, "usage"},
+      {{"pack", AssetPath("SKIN.INI")}, 2, "usage"},
+      {{"sheet", AssetPath("SKIN.INI"), dir + "/x.png", "--scale", "99"}, 2, "--scale"},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const auto& a : c.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    ToolRun r = Tool(c.args);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+  EXPECT_FALSE(fs::exists(dir + "/unpacked/SKIN.INI"));
+  EXPECT_FALSE(fs::exists(dir + "/out.bsk"));
+}
+
+// A picture name is used as a file name in the output folder, so a name that climbs out of it
+// is refused before anything is written.
+TEST(ProductSkinToolTest, UnpackRefusesPictureNamesThatLeaveTheFolder) {
+  const std::string dir = MakeTempDir("skintool-names");
+  fs::create_directories(dir + "/skin");
+  fs::copy_file(AssetPath("hw.bmp"), dir + "/victim.bmp");
+  WriteFile(dir + "/skin/SKIN.INI", TinyIni("../victim.bmp"));
+  ASSERT_EQ(Tool({"pack", dir + "/skin/SKIN.INI", dir + "/skin.bsk"}).code, 0);
+  const std::string before = ReadFile(dir + "/victim.bmp");
+  fs::remove(dir + "/victim.bmp");
+
+  ToolRun r = Tool({"unpack", dir + "/skin.bsk", dir + "/out"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("not a plain file name"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir + "/victim.bmp"));
+  EXPECT_FALSE(fs::exists(dir + "/out/SKIN.INI"));
+  EXPECT_FALSE(before.empty());
+}
+
+}  // namespace
