@@ -643,7 +643,8 @@ def draw_controls():
             rects[state] = r
         s = section(name, "button")
         s.add(("skinrect", rects["normal"]), *nine_points(rects["normal"], inset, inset))
-        s.add(("stretcheffect", 0), *font(0),
+        # The faces are gradients: stretched, not repeated, when the button is larger.
+        s.add(("stretcheffect", 1), *font(0),
               ("activefontcolor", 0), ("downfontcolor", 0), ("disabledfontcolor", ini_colour(GREY_TEXT)),
               ("activeskinrect", rects["hot"]), ("downskinrect", rects["down"]),
               ("disabledskinrect", rects["disabled"]), ("morphing", 0), ("morphkind", "mkdefault"),
@@ -672,7 +673,7 @@ def draw_controls():
         s = section(name, "menubutton")
         n = rects["normal"]
         s.add(("skinrect", n), *nine_points(n, 4, 4))
-        s.add(("stretcheffect", 0), *font(0),
+        s.add(("stretcheffect", 1), *font(0),
               ("activefontcolor", 0), ("downfontcolor", 0), ("disabledfontcolor", ini_colour(GREY_TEXT)),
               ("activeskinrect", rects["hot"]), ("downskinrect", rects["down"]),
               ("disabledskinrect", rects["disabled"]), ("morphing", 0), ("morphkind", "mkdefault"),
@@ -891,7 +892,7 @@ def draw_controls():
         s.add(("skinrect", r), *nine_points(r, 3, 3))
         if caption:
             s.keys[-5] = ("lefttoppoint", (3, cap_h + 2))
-            s.keys[-4] = ("righttoppoint", (57, cap_h + 2))
+            s.keys[-4] = ("righttoppoint", (cap_buttons["up"][0] - 1, cap_h + 2))
             s.keys[-1] = ("clientrect", (3, cap_h + 2, 57, 57))
         s.add(("stretcheffect", 0), ("itemrect", li["item"]), ("activeitemrect", li["active"]),
               ("focusitemrect", li["focus"]), ("itemleftoffset", 2), ("itemrightoffset", 2),
@@ -1111,8 +1112,8 @@ def draw_controls():
 
     # -- panels -----------------------------------------------------------
     def panel_keys(s, r, inset, caption=(0, 0, 0, 0), align="tacenter", colour=0, style="", bg=-1,
-                   extra=()):
-        s.add(("skinrect", r), *nine_points(r, inset, inset), ("stretcheffect", 0), ("bgpictureindex", bg),
+                   extra=(), stretch=0):
+        s.add(("skinrect", r), *nine_points(r, inset, inset), ("stretcheffect", stretch), ("bgpictureindex", bg),
               ("captionrect", caption), ("alignment", align), *font(colour, style),
               ("checkimagerect", (0, 0, 0, 0)), ("uncheckimagerect", (0, 0, 0, 0)),
               ("markframerect", (0, 0, 0, 0)), ("framerect", (0, 0, 0, 0)), ("frametextrect", (0, 0, 0, 0)),
@@ -1126,12 +1127,12 @@ def draw_controls():
     cv.vgrad(tp, (246, 248, 250), TOOLBAR_FACE)
     cv.hline(tp[0], tp[2], tp[3] - 1, BAR_LINE)
     cv.hline(tp[0], tp[2], tp[1], WHITE)
-    panel_keys(section("toolpanel", "panel"), tp, 2)
+    panel_keys(section("toolpanel", "panel"), tp, 2, stretch=1)
     btp = pk.place(40, 48)
     cv.vgrad(btp, (246, 248, 250), TOOLBAR_FACE)
     cv.hline(btp[0], btp[2], btp[3] - 1, BAR_LINE)
     cv.hline(btp[0], btp[2], btp[1], WHITE)
-    panel_keys(section("bigtoolpanel", "panel"), btp, 2)
+    panel_keys(section("bigtoolpanel", "panel"), btp, 2, stretch=1)
     stb = pk.place(40, 22)
     cv.fill(stb, (228, 233, 239))
     cv.hline(stb[0], stb[2], stb[1], BAR_LINE)
@@ -1147,7 +1148,6 @@ def draw_controls():
     gb = pk.place(60, 50)
     cv.fill(gb, CLIENT)
     cv.box((gb[0], gb[1] + 7, gb[2], gb[3]), BORDER, CLIENT, corner=CLIENT)
-    cv.fill((gb[0] + 6, gb[1], gb[0] + 54, gb[1] + 14), CLIENT)
     s = section("groupbox", "panel")
     panel_keys(s, gb, 3, caption=(8, 0, 52, 14), align="taleftjustify", colour=ini_colour(ACCENT_LO))
     s.keys[3:8] = [("lefttoppoint", (8, 16)), ("righttoppoint", (52, 16)), ("leftbottompoint", (8, 46)),
@@ -1166,7 +1166,7 @@ def draw_controls():
     s = section("rolluppanel", "panel")
     panel_keys(s, rp, 3, caption=(4, 1, 44, 18), align="taleftjustify", colour=16777215, style="fsbold",
                extra=(("rollupmarkerrect", markers["rollup"]), ("restoremarkerrect", markers["restore"])))
-    s.keys[3:8] = [("lefttoppoint", (4, 19)), ("righttoppoint", (56, 19)), ("leftbottompoint", (4, 46)),
+    s.keys[3:8] = [("lefttoppoint", (4, 19)), ("righttoppoint", (44, 19)), ("leftbottompoint", (4, 46)),
                    ("rightbottompoint", (56, 46)), ("clientrect", (2, 19, 58, 48))]
     scb = pk.place(40, 40)
     frame_box(cv, scb, BORDER, face=CLIENT, inner=CLIENT, corner=FILLER)
@@ -1181,7 +1181,7 @@ def draw_controls():
     cv.pattern(band[0] + 3, band[1] + 6, ["#", ".", "#", ".", "#", ".", "#", ".", "#", ".", "#", ".", "#"], GRIP)
     cv.pattern(band[0] + 5, band[1] + 6, ["#", ".", "#", ".", "#", ".", "#", ".", "#", ".", "#", ".", "#"], GRIP)
     s = section("controlbar", "controlbar")
-    s.add(("skinrect", ctb), *nine_points(ctb, 2, 2), ("stretcheffect", 0), ("itemrect", band),
+    s.add(("skinrect", ctb), *nine_points(ctb, 2, 2), ("stretcheffect", 1), ("itemrect", band),
           ("bgpictureindex", -1))
 
     # -- splitters --------------------------------------------------------
