@@ -70,41 +70,66 @@ inline int MapCoord(int d, int dn, int sn) {
   return int((std::int64_t(2 * d + 1) * sn) / (2 * std::int64_t(dn)));
 }
 
-// One row of n pixels of src (any of our formats) starting at the given source columns, written
-// as 24- or 32-bit pixels (dstBpp 3 or 4). cols == nullptr means consecutive columns from sx.
-void ConvertRow(const QImage& src, int sy, int sx, const int* cols, int n, std::uint8_t* dst, int dstBpp,
-                const QRgb* pal, int palSize) {
-  const std::uint8_t* s = src.constScanLine(sy);
-  switch (src.format()) {
-    case QImage::Format_Indexed8:
-      for (int i = 0; i < n; ++i) {
-        int x = cols ? cols[i] : sx + i;
-        int idx = s[x];
-        QRgb c = idx < palSize ? pal[idx] : 0;
-        dst[0] = std::uint8_t(qBlue(c)); dst[1] = std::uint8_t(qGreen(c)); dst[2] = std::uint8_t(qRed(c));
-        if (dstBpp == 4) dst[3] = 0xFF;
-        dst += dstBpp;
+// A source row's pixels as the destination format wants them. The palette of an 8-bit source is
+// turned once per copy into ready-made destination pixels.
+struct RowConverter {
+  const QImage& src;
+  int dstBpp;
+  std::uint32_t lut[256];  // 8-bit sources: B, G, R, 0xFF in memory order
+
+  const std::uint8_t* base;
+  std::size_t stride;
+
+  RowConverter(const QImage& s, int bpp)
+      : src(s), dstBpp(bpp), base(s.constBits()), stride(std::size_t(s.bytesPerLine())) {
+    if (s.format() == QImage::Format_Indexed8) {
+      const QList<QRgb> table = s.colorTable();
+      const int n = int(table.size());
+      const QRgb* t = table.constData();
+      for (int i = 0; i < 256; ++i) {
+        const QRgb c = i < n ? t[i] : 0;  // indexes past the palette read as black
+        lut[i] = std::uint32_t(qBlue(c)) | (std::uint32_t(qGreen(c)) << 8) | (std::uint32_t(qRed(c)) << 16) |
+                 0xFF000000u;
       }
-      break;
-    case QImage::Format_BGR888:
-      if (!cols && dstBpp == 3) { std::memcpy(dst, s + 3 * sx, std::size_t(3) * n); break; }
-      for (int i = 0; i < n; ++i) {
-        const std::uint8_t* p = s + 3 * (cols ? cols[i] : sx + i);
-        dst[0] = p[0]; dst[1] = p[1]; dst[2] = p[2];
-        if (dstBpp == 4) dst[3] = 0xFF;
-        dst += dstBpp;
-      }
-      break;
-    default:  // RGB32: B, G, R, unused
-      if (!cols && dstBpp == 4) { std::memcpy(dst, s + 4 * sx, std::size_t(4) * n); break; }
-      for (int i = 0; i < n; ++i) {
-        const std::uint8_t* p = s + 4 * (cols ? cols[i] : sx + i);
-        dst[0] = p[0]; dst[1] = p[1]; dst[2] = p[2];
-        if (dstBpp == 4) dst[3] = 0xFF;
-        dst += dstBpp;
-      }
+    }
   }
-}
+
+  const std::uint8_t* RowStart(int sy) const { return base + std::size_t(sy) * stride; }
+
+  // n pixels of source row sy, from column sx on (cols == nullptr) or at the given columns.
+  void Row(int sy, int sx, const int* cols, int n, std::uint8_t* dst) const {
+    const std::uint8_t* s = RowStart(sy);
+    switch (src.format()) {
+      case QImage::Format_Indexed8:
+        if (dstBpp == 4) {
+          std::uint32_t* d = reinterpret_cast<std::uint32_t*>(dst);
+          if (cols) for (int i = 0; i < n; ++i) d[i] = lut[s[cols[i]]];
+          else for (int i = 0; i < n; ++i) d[i] = lut[s[sx + i]];
+        } else {
+          for (int i = 0; i < n; ++i, dst += 3) {
+            const std::uint32_t c = lut[s[cols ? cols[i] : sx + i]];
+            dst[0] = std::uint8_t(c); dst[1] = std::uint8_t(c >> 8); dst[2] = std::uint8_t(c >> 16);
+          }
+        }
+        break;
+      case QImage::Format_BGR888:
+        if (!cols && dstBpp == 3) { std::memcpy(dst, s + 3 * sx, std::size_t(3) * std::size_t(n)); break; }
+        for (int i = 0; i < n; ++i, dst += dstBpp) {
+          const std::uint8_t* p = s + 3 * (cols ? cols[i] : sx + i);
+          dst[0] = p[0]; dst[1] = p[1]; dst[2] = p[2];
+          if (dstBpp == 4) dst[3] = 0xFF;
+        }
+        break;
+      default:  // RGB32: B, G, R, unused
+        if (!cols && dstBpp == 4) { std::memcpy(dst, s + 4 * sx, std::size_t(4) * std::size_t(n)); break; }
+        for (int i = 0; i < n; ++i, dst += dstBpp) {
+          const std::uint8_t* p = s + 4 * (cols ? cols[i] : sx + i);
+          dst[0] = p[0]; dst[1] = p[1]; dst[2] = p[2];
+          if (dstBpp == 4) dst[3] = 0xFF;
+        }
+    }
+  }
+};
 
 // Copies src's srcRect into dst's destRect (stretching by nearest pixel), writing only the
 // destination pixels inside limit. Both rects have positive size. dst is 24/32-bit, or 8-bit
@@ -114,39 +139,35 @@ void Blit(QImage& dst, const QRect& destRect, const QImage& src, const QRect& sr
   limit &= dst.rect();
   if (limit.isEmpty()) return;
   const int dw = destRect.width(), dh = destRect.height(), sw = srcRect.width(), sh = srcRect.height();
-  const bool scaled = dw != sw || dh != sh;
-  // Columns of the source for each destination column of limit; source pixels outside the
-  // source image are not drawn.
-  std::vector<int> cols(std::size_t(limit.width()));
-  int first = -1, last = -1;
-  for (int i = 0; i < limit.width(); ++i) {
-    int dx = limit.left() + i - destRect.left();
-    int sx = srcRect.left() + (scaled ? MapCoord(dx, dw, sw) : dx);
-    cols[std::size_t(i)] = sx;
-    if (sx >= 0 && sx < src.width()) {
-      if (first < 0) first = i;
-      last = i;
-    }
-  }
-  if (first < 0) return;
-  // Only the contiguous run of valid columns (sources outside are a contiguous prefix/suffix).
+  const bool scaledX = dw != sw, scaledY = dh != sh;
+  auto sourceX = [&](int x) { return srcRect.left() + (scaledX ? MapCoord(x - destRect.left(), dw, sw) : x - destRect.left()); };
+  // Destination columns whose source column lies inside the source image: one contiguous run.
+  int first = limit.left(), last = limit.right();
+  while (first <= last && (sourceX(first) < 0 || sourceX(first) >= src.width())) ++first;
+  while (last >= first && (sourceX(last) < 0 || sourceX(last) >= src.width())) --last;
+  if (first > last) return;
   const int n = last - first + 1;
-  const int x0 = limit.left() + first;
-  const QList<QRgb> table = src.format() == QImage::Format_Indexed8 ? src.colorTable() : QList<QRgb>();
+  std::vector<int> cols;
+  if (scaledX) {
+    cols.resize(std::size_t(n));
+    for (int i = 0; i < n; ++i) cols[std::size_t(i)] = sourceX(first + i);
+  }
   const int dbpp = dst.depth() / 8;
-  const bool contiguous = !scaled;
+  const RowConverter conv(src, dbpp == 1 ? 4 : dbpp);
+  const int sx0 = sourceX(first);
+  std::uint8_t* dbase = dst.bits();
+  const std::size_t dstride = std::size_t(dst.bytesPerLine());
   for (int y = limit.top(); y <= limit.bottom(); ++y) {
-    int dy = y - destRect.top();
-    int sy = srcRect.top() + (scaled ? MapCoord(dy, dh, sh) : dy);
+    const int dy = y - destRect.top();
+    const int sy = srcRect.top() + (scaledY ? MapCoord(dy, dh, sh) : dy);
     if (sy < 0 || sy >= src.height()) continue;
-    std::uint8_t* d = dst.scanLine(y) + std::size_t(x0) * dbpp;
+    std::uint8_t* d = dbase + std::size_t(y) * dstride + std::size_t(first) * std::size_t(dbpp);
     if (dbpp == 1) {
-      const std::uint8_t* s = src.constScanLine(sy);
-      if (contiguous) std::memcpy(d, s + cols[std::size_t(first)], std::size_t(n));
-      else for (int i = 0; i < n; ++i) d[i] = s[cols[std::size_t(first + i)]];
+      const std::uint8_t* s = conv.RowStart(sy);
+      if (!scaledX) std::memcpy(d, s + sx0, std::size_t(n));
+      else for (int i = 0; i < n; ++i) d[i] = s[cols[std::size_t(i)]];
     } else {
-      ConvertRow(src, sy, cols[std::size_t(first)], contiguous ? nullptr : cols.data() + first, n, d, dbpp,
-                 table.constData(), int(table.size()));
+      conv.Row(sy, sx0, scaledX ? cols.data() : nullptr, n, d);
     }
   }
 }

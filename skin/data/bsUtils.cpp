@@ -169,11 +169,54 @@ void CopyPiece(TBitmap* target, const TRect& dst, TBitmap* picture, const TRect&
   target->Canvas()->CopyRect(dst, *picture->Canvas(), src);
 }
 
+// Whether tiles may be made by copying the first one within the target: every tile is then the
+// same pixels, so the target's rows can be filled from themselves. That holds when the whole span
+// lies in the target, the piece lies in the picture and the target canvas draws unclipped.
+bool CanReplicate(TBitmap* target, TBitmap* picture, const TRect& piece, const TRect& span) {
+  if (NoPicture(picture) || target->Empty()) return false;
+  TRect inTarget, inPicture;
+  if (!IntersectRect(inTarget, span, Rect(0, 0, target->Width(), target->Height())) || !(inTarget == span)) return false;
+  if (!IntersectRect(inPicture, piece, Rect(0, 0, picture->Width(), picture->Height())) || !(inPicture == piece))
+    return false;
+  TCanvas* c = target->Canvas();
+  return !c->HasClip() && c->Origin() == TPoint{};
+}
+
+// Fills columns x0 + filled .. x1 of rows y0..y1 by repeating columns x0 .. x0 + filled.
+void RepeatColumns(TBitmap* target, int x0, int filled, int x1, int y0, int y1) {
+  const std::size_t bpp = std::size_t(target->BytesPerPixel()), stride = std::size_t(target->BytesPerLine());
+  std::uint8_t* base = target->ScanLine(0);
+  const int span = x1 - x0;
+  for (int y = y0; y < y1; ++y) {
+    std::uint8_t* row = base + std::size_t(y) * stride + std::size_t(x0) * bpp;
+    for (int done = filled; done < span;) {
+      const int n = std::min(done, span - done);
+      std::memcpy(row + std::size_t(done) * bpp, row, std::size_t(n) * bpp);
+      done += n;
+    }
+  }
+}
+
+// Fills rows y0 + d .. y1 of columns x0..x1 by repeating rows y0 .. y0 + d.
+void RepeatRows(TBitmap* target, int d, int y0, int y1, int x0, int x1) {
+  const std::size_t bpp = std::size_t(target->BytesPerPixel()), stride = std::size_t(target->BytesPerLine());
+  std::uint8_t* base = target->ScanLine(0) + std::size_t(x0) * bpp;
+  const std::size_t n = std::size_t(x1 - x0) * bpp;
+  for (int y = y0 + d; y < y1; ++y)
+    std::memcpy(base + std::size_t(y) * stride, base + std::size_t(y - d) * stride, n);
+}
+
 // Copies of piece laid side by side from x0 up to x1 over rows y0..y1, the last one cut.
 // A piece without width is absent.
 void TileX(TBitmap* target, TBitmap* picture, const TRect& piece, int x0, int x1, int y0, int y1) {
   const int d = RectWidth(piece);
-  if (d <= 0 || RectHeight(piece) <= 0 || y1 <= y0) return;
+  if (d <= 0 || RectHeight(piece) <= 0 || y1 <= y0 || x1 <= x0) return;
+  if (CanReplicate(target, picture, piece, Rect(x0, y0, x1, y1))) {
+    const int w = std::min(d, x1 - x0);
+    CopyPiece(target, Rect(x0, y0, x0 + w, y1), picture, Rect(piece.Left, piece.Top, piece.Left + w, piece.Bottom));
+    RepeatColumns(target, x0, w, x1, y0, y1);
+    return;
+  }
   for (int x = x0; x < x1; x += d) {
     const int w = std::min(d, x1 - x);
     CopyPiece(target, Rect(x, y0, x + w, y1), picture, Rect(piece.Left, piece.Top, piece.Left + w, piece.Bottom));
@@ -183,7 +226,13 @@ void TileX(TBitmap* target, TBitmap* picture, const TRect& piece, int x0, int x1
 // The same downwards from y0 up to y1 over columns x0..x1.
 void TileY(TBitmap* target, TBitmap* picture, const TRect& piece, int y0, int y1, int x0, int x1) {
   const int d = RectHeight(piece);
-  if (d <= 0 || RectWidth(piece) <= 0 || x1 <= x0) return;
+  if (d <= 0 || RectWidth(piece) <= 0 || x1 <= x0 || y1 <= y0) return;
+  if (CanReplicate(target, picture, piece, Rect(x0, y0, x1, y1))) {
+    const int h = std::min(d, y1 - y0);
+    CopyPiece(target, Rect(x0, y0, x1, y0 + h), picture, Rect(piece.Left, piece.Top, piece.Right, piece.Top + h));
+    RepeatRows(target, d, y0, y1, x0, x1);
+    return;
+  }
   for (int y = y0; y < y1; y += d) {
     const int h = std::min(d, y1 - y);
     CopyPiece(target, Rect(x0, y, x1, y + h), picture, Rect(piece.Left, piece.Top, piece.Right, piece.Top + h));
@@ -194,6 +243,13 @@ void TileY(TBitmap* target, TBitmap* picture, const TRect& piece, int y0, int y1
 void TileArea(TBitmap* target, TBitmap* picture, const TRect& piece, const TRect& area) {
   const int pw = RectWidth(piece), ph = RectHeight(piece);
   if (pw <= 0 || ph <= 0 || IsNullRect(area)) return;
+  if (CanReplicate(target, picture, piece, area)) {
+    const int h = std::min(ph, RectHeight(area));
+    TileX(target, picture, Rect(piece.Left, piece.Top, piece.Right, piece.Top + h), area.Left, area.Right, area.Top,
+          area.Top + h);
+    RepeatRows(target, ph, area.Top, area.Bottom, area.Left, area.Right);
+    return;
+  }
   for (int x = area.Left; x < area.Right; x += pw) {
     const int w = std::min(pw, area.Right - x);
     for (int y = area.Top; y < area.Bottom; y += ph) {
