@@ -334,18 +334,18 @@ TbsSkinData::~TbsSkinData() {
 }
 
 void TbsSkinData::SetCompressedStoredSkin(TbsCompressedStoredSkin* skin) {
-  if (storedSkin_ && storedSkin_ != skin) storedSkin_->RemoveFreeNotification(this);
+  if (storedSkin_ && storedSkin_ != skin) RemoveFreeNotification(storedSkin_);
   storedSkin_ = skin;
   if (skin) {
-    skin->FreeNotification(this);
+    FreeNotification(skin);
     LoadCompressedStoredSkin(skin);
   }
 }
 
 void TbsSkinData::SetResourceStrData(TbsResourceStrData* data) {
-  if (resourceStrData_ && resourceStrData_ != data) resourceStrData_->RemoveFreeNotification(this);
+  if (resourceStrData_ && resourceStrData_ != data) RemoveFreeNotification(resourceStrData_);
   resourceStrData_ = data;
-  if (data) data->FreeNotification(this);
+  if (data) FreeNotification(data);
   Broadcast(WM_SKINDATA_STRINGSCHANGED);
 }
 
