@@ -907,6 +907,9 @@ def draw_controls():
         else:
             s.add(("captionrect", (0, 0, 0, 0)), ("captionfontname", FONT_NAME), ("captionfontheight", 12),
                   ("captionfontstyle", ""), ("captionfontcolor", 0))
+            for key in cap_buttons:
+                s.add(("%sbuttonrect" % key, (0, 0, 0, 0)), ("active%sbuttonrect" % key, (0, 0, 0, 0)),
+                      ("down%sbuttonrect" % key, (0, 0, 0, 0)))
         s.add(("vscrollbarname", "vscrollbar"), ("hscrollbarname", "hscrollbar"),
               ("bothhscrollbarname", "bothhscrollbar"))
         if kind == "checklistbox":
