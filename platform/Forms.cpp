@@ -127,13 +127,17 @@ std::string ProgramFileName() {
   return ec ? std::string("pointzero") : p.string();
 }
 
-TApplication::TApplication() {
-  ExeName = ProgramFileName();
-  std::string base = std::filesystem::path(ExeName).filename().string();
+std::string ApplicationTitleOf(const std::string& programFile) {
+  std::string base = std::filesystem::path(programFile).filename().string();
   auto dot = base.find('.');
   if (dot != std::string::npos) base = base.substr(0, dot);
   if (!base.empty()) base = base.substr(0, 1) + LowerCase(base.substr(1));
-  Title = base;
+  return base;
+}
+
+TApplication::TApplication() {
+  ExeName = ProgramFileName();
+  Title = ApplicationTitleOf(ExeName);
 }
 
 TApplication::~TApplication() = default;

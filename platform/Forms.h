@@ -94,5 +94,8 @@ TApplication* Application();
 std::string ErrorBoxText(const std::string& message);
 // The fatal error box "Application Error" for an error that ends the program; the caller exits with 1.
 void ShowFatalException(const std::exception& e, const void* address);
+// The title a program file name gives: the name up to its first full stop, every character
+// after the first in lower case.
+std::string ApplicationTitleOf(const std::string& programFile);
 // Program file path, from /proc/self/exe.
 std::string ProgramFileName();

@@ -1,0 +1,281 @@
+// The data-access layer against a real Firebird database, embedded and over loopback.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "DbFixture.h"
+#include "FbClient.h"
+#include "TestSupport.h"
+
+namespace {
+
+TDemoOptions SmallDemo() {
+  TDemoOptions o;
+  o.Members = 5;
+  o.PointRecords = 40;
+  o.SalesRecords = 10;
+  return o;
+}
+
+class SqlExprTest : public ::testing::TestWithParam<TDbTarget> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == TDbTarget::Server && !ServerTestsEnabled())
+      GTEST_SKIP() << "the Firebird server is not started (scripts/test.sh starts it)";
+    db_ = std::make_unique<TTestDatabase>(GetParam(), SmallDemo());
+    db_->InstallConfig();
+    settings_ = std::make_unique<TUserSettings>(db_->ConnectionFile(), db_->DriverFile());
+    conn_ = std::make_unique<TSQLConnection>(nullptr);
+    conn_->ConnectionName = "Tavrix";
+    conn_->DriverName = "Interbase";
+    conn_->LoadParamsOnConnect = true;
+    conn_->Params.Add("Database=127.0.0.1:C:\\nowhere.gdb");
+  }
+  void TearDown() override {
+    q2_.reset();
+    q1_.reset();
+    if (conn_) conn_->Close();
+  }
+  TSQLQuery& Q1() {
+    if (!q1_) {
+      q1_ = std::make_unique<TSQLQuery>(nullptr);
+      q1_->SQLConnection = conn_.get();
+    }
+    return *q1_;
+  }
+  TSQLQuery& Q2() {
+    if (!q2_) {
+      q2_ = std::make_unique<TSQLQuery>(nullptr);
+      q2_->SQLConnection = conn_.get();
+    }
+    return *q2_;
+  }
+  static void Lines(TSQLQuery& q, std::initializer_list<std::string> lines) {
+    q.Close();
+    q.SQL.Clear();
+    for (auto& l : lines) q.SQL.Add(l);
+  }
+
+  std::unique_ptr<TTestDatabase> db_;
+  std::unique_ptr<TUserSettings> settings_;
+  std::unique_ptr<TSQLConnection> conn_;
+  std::unique_ptr<TSQLQuery> q1_, q2_;
+};
+
+TEST_P(SqlExprTest, OpenReplacesBuiltInParamsFromTheConnectionFile) {
+  conn_->Open();
+  EXPECT_TRUE(conn_->Connected());
+  EXPECT_EQ(conn_->Params.Values("Database"), db_->Database());
+  EXPECT_EQ(conn_->VendorLib(), "libfbclient.so.2");
+}
+
+TEST_P(SqlExprTest, QueryReadsRowsByNameAndPositionAsText) {
+  conn_->Open();
+  Lines(Q1(), {"SELECT MEMBER_ID, BEFORE_POINT, CAST(NULL AS VARCHAR(5)) AS NOTHING FROM MEMBER ",
+               "ORDER BY MEMBER_ID"});
+  Q1().Open();
+  std::vector<std::string> ids;
+  while (!Q1().Eof()) {
+    ids.push_back(Q1().FieldByName("member_id").AsString());
+    EXPECT_TRUE(Q1().FieldByName("NOTHING").IsNull());
+    EXPECT_EQ(Q1().FieldByName("NOTHING").AsString(), "");
+    EXPECT_FALSE(Q1().Fields(1).IsNull());
+    Q1().Next();
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"M000001", "M000002", "M000003", "M000004", "M000005"}));
+  // Past the end: no row, so every field is empty and null.
+  EXPECT_EQ(Q1().Fields(0).AsString(), "");
+  EXPECT_TRUE(Q1().Fields(0).IsNull());
+  EXPECT_THROW(Q1().FieldByName("NO_SUCH_COLUMN"), EDatabaseError);
+}
+
+TEST_P(SqlExprTest, NoRowMeansEmptyTextAndNull) {
+  conn_->Open();
+  Lines(Q1(), {"SELECT * FROM RDB$RELATIONS ", " WHERE RDB$RELATION_NAME = 'NO_SUCH_TABLE'"});
+  Q1().Open();
+  EXPECT_TRUE(Q1().Eof());
+  EXPECT_TRUE(Q1().FieldByName("RDB$RELATION_NAME").IsNull());
+  EXPECT_EQ(Q1().Fields(0).AsString(), "");
+}
+
+TEST_P(SqlExprTest, NumbersAndTextComeBackAsTheyWereStored) {
+  conn_->Open();
+  db_->Exec("CREATE TABLE T (A DOUBLE PRECISION, B NUMERIC(9,2), C INTEGER, D CHAR(4), E VARCHAR(20))");
+  // Big5 bytes go to the server and come back byte for byte (connection character set NONE).
+  std::string big5 = "\xB7\x7C\xAD\xFB O'NEIL";
+  Lines(Q1(), {"INSERT INTO T VALUES (2.5, 12.30, -7, 'ab', '" + std::string("\xB7\x7C\xAD\xFB O''NEIL") + "')"});
+  Q1().ExecSQL();
+  Lines(Q1(), {"SELECT * FROM T"});
+  Q1().Open();
+  EXPECT_EQ(Q1().FieldByName("A").AsString(), "2.5");
+  EXPECT_EQ(Q1().FieldByName("B").AsString(), "12.3");
+  EXPECT_EQ(Q1().FieldByName("C").AsString(), "-7");
+  EXPECT_EQ(Q1().FieldByName("D").AsString(), "ab  ");
+  EXPECT_EQ(Q1().FieldByName("E").AsString(), big5);
+}
+
+TEST_P(SqlExprTest, EveryExecutedStatementCommitsByItself) {
+  conn_->Open();
+  Lines(Q1(), {"UPDATE MEMBER SET BEFORE_POINT = 123 ", "WHERE MEMBER_ID = 'M000002'"});
+  Q1().ExecSQL();
+  // Another connection sees it at once.
+  EXPECT_EQ(db_->Scalar("SELECT BEFORE_POINT FROM MEMBER WHERE MEMBER_ID = 'M000002'"), "123");
+  // A later failure leaves it in force.
+  Lines(Q1(), {"UPDATE NO_SUCH_TABLE SET X = 1"});
+  EXPECT_THROW(Q1().ExecSQL(), EDatabaseError);
+  EXPECT_EQ(db_->Scalar("SELECT BEFORE_POINT FROM MEMBER WHERE MEMBER_ID = 'M000002'"), "123");
+}
+
+TEST_P(SqlExprTest, OpenResultStaysReadableWhileTheOtherQueryExecutesAndCommits) {
+  conn_->Open();
+  Lines(Q2(), {"SELECT * FROM MEMBER", "ORDER BY MEMBER_ID "});
+  Q2().Open();
+  int seen = 0;
+  while (!Q2().Eof()) {
+    Lines(Q1(), {"DELETE FROM POINT_MASTER ", "WHERE MEMBER_ID = '" + Q2().FieldByName("MEMBER_ID").AsString() + "'"});
+    Q1().ExecSQL();
+    Lines(Q1(), {"UPDATE MEMBER SET BEFORE_POINT = 0 WHERE MEMBER_ID = '" + Q2().FieldByName("MEMBER_ID").AsString() + "'"});
+    Q1().ExecSQL();
+    ++seen;
+    Q2().Next();
+  }
+  EXPECT_EQ(seen, 5);
+  EXPECT_EQ(db_->Count("SELECT COUNT(*) FROM POINT_MASTER"), 0);
+  EXPECT_EQ(db_->Count("SELECT COUNT(*) FROM MEMBER WHERE BEFORE_POINT <> 0"), 0);
+}
+
+TEST_P(SqlExprTest, ServerErrorsCarryTheServersText) {
+  conn_->Open();
+  Lines(Q1(), {"SELEKT * FROM MEMBER"});
+  try {
+    Q1().Open();
+    FAIL() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("Token unknown"), std::string::npos) << e.what();
+  }
+  Lines(Q1(), {"INSERT INTO MEMBER (MEMBER_ID) VALUES ('M000001')"});
+  try {
+    Q1().ExecSQL();
+    FAIL() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("PRIMARY or UNIQUE KEY"), std::string::npos) << e.what();
+  }
+}
+
+// Holds a row lock from a second attachment through the client library directly.
+class RowLock {
+ public:
+  RowLock(const std::string& database, const std::string& sql) {
+    client_ = LoadFbClient("libfbclient.so.2");
+    std::string dpb;
+    dpb += char(isc_dpb_version1);
+    auto add = [&](char tag, const std::string& v) { dpb += tag; dpb += char(v.size()); dpb += v; };
+    add(isc_dpb_user_name, "SYSDBA");
+    add(isc_dpb_password, "qovintera");
+    ISC_STATUS_ARRAY st;
+    client_->attach_database(st, short(database.size()), database.c_str(), &db_, short(dpb.size()), dpb.data());
+    client_->Check(st);
+    char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
+    struct { isc_db_handle* db; ISC_LONG len; char* tpb; } teb{&db_, sizeof tpb, tpb};
+    client_->start_multiple(st, &tr_, 1, &teb);
+    client_->Check(st);
+    client_->dsql_execute_immediate(st, &db_, &tr_, 0, sql.c_str(), 3, nullptr);
+    client_->Check(st);
+  }
+  ~RowLock() {
+    ISC_STATUS_ARRAY st;
+    client_->rollback_transaction(st, &tr_);
+    client_->detach_database(st, &db_);
+  }
+
+ private:
+  std::shared_ptr<TFbClient> client_;
+  isc_db_handle db_ = 0;
+  isc_tr_handle tr_ = 0;
+};
+
+TEST_P(SqlExprTest, LockConflictWithoutWaitingIsAnError) {
+  conn_->Open();
+  // WaitOnLocks off: the conflict is reported at once instead of waiting.
+  int i = conn_->Params.IndexOfName("WaitOnLocks");
+  ASSERT_GE(i, 0);
+  conn_->Params[i] = "WaitOnLocks=False";
+  RowLock lock(db_->Database(), "UPDATE MEMBER SET BEFORE_POINT = 1 WHERE MEMBER_ID = 'M000003'");
+  Lines(Q1(), {"UPDATE MEMBER SET BEFORE_POINT = 2 WHERE MEMBER_ID = 'M000003'"});
+  try {
+    Q1().ExecSQL();
+    FAIL() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("update conflicts with concurrent update"), std::string::npos) << e.what();
+  }
+  // Other rows are free.
+  Lines(Q1(), {"UPDATE MEMBER SET BEFORE_POINT = 2 WHERE MEMBER_ID = 'M000004'"});
+  EXPECT_NO_THROW(Q1().ExecSQL());
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SqlExprTest, ::testing::Values(TDbTarget::Embedded, TDbTarget::Server),
+                         [](const auto& info) { return TargetName(info.param); });
+
+// Configuration failures, before any database is reached.
+struct ConfigCase {
+  const char* name;
+  bool connectionFile;
+  bool driverFile;
+  const char* vendorLib;
+  const char* database;
+  const char* expected;
+};
+
+class SqlConfigTest : public ::testing::TestWithParam<ConfigCase> {};
+
+TEST_P(SqlConfigTest, OpenFailsWithAClearError) {
+  const ConfigCase& c = GetParam();
+  std::string dir = MakeTempDir("pointzero-config");
+  std::string cf = dir + "/dbxconnections.ini", df = dir + "/dbxdrivers.ini";
+  if (c.connectionFile)
+    std::ofstream(cf) << "[Tavrix]\nDatabase=" << c.database << "\nUser_Name=SYSDBA\nPassword=qovintera\n";
+  if (c.driverFile) std::ofstream(df) << "[Interbase]\nVendorLib=" << c.vendorLib << "\n";
+  TUserSettings settings(cf, df);
+  TSQLConnection conn(nullptr);
+  conn.ConnectionName = "Tavrix";
+  conn.DriverName = "Interbase";
+  conn.LoadParamsOnConnect = true;
+  try {
+    conn.Open();
+    FAIL() << "opened";
+  } catch (const EDatabaseError& e) {
+    std::string expected = c.expected;
+    auto p = expected.find("%s");
+    if (p != std::string::npos) expected.replace(p, 2, c.connectionFile ? df : cf);
+    EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(conn.Connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SqlConfigTest,
+    ::testing::Values(
+        ConfigCase{"MissingConnectionFile", false, true, "libfbclient.so.2", "x.fdb",
+                   "Driver/Connection Registry File '%s' not found"},
+        ConfigCase{"MissingDriverFile", true, false, "libfbclient.so.2", "x.fdb",
+                   "Driver/Connection Registry File '%s' not found"},
+        ConfigCase{"MissingVendorLibrary", true, true, "libnosuchclient.so.9", "x.fdb", "Unable to load libnosuchclient.so.9"},
+        ConfigCase{"MissingDatabaseFile", true, true, "libfbclient.so.2", "/nonexistent/dir/x.fdb", "I/O error"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SqlConfig, RelativeDatabasePathIsTakenFromTheConnectionFilesFolder) {
+  TDemoOptions o;
+  o.Tables = false;
+  TTestDatabase db(TDbTarget::Embedded, o);
+  std::ofstream(db.ConnectionFile()) << "[Tavrix]\nDatabase=POSDATA_600.FDB\nUser_Name=SYSDBA\nPassword=x\n";
+  std::ofstream(db.DriverFile()) << "[Interbase]\nVendorLib=libfbclient.so.2\n";
+  TUserSettings settings(db.ConnectionFile(), db.DriverFile());
+  TSQLConnection conn(nullptr);
+  conn.ConnectionName = "Tavrix";
+  conn.DriverName = "Interbase";
+  conn.LoadParamsOnConnect = true;
+  ASSERT_NO_THROW(conn.Open());
+  EXPECT_TRUE(conn.Connected());
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// The real main window on a test database, with every modal box answered and recorded.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DbFixture.h"
+#include "Dialogs.h"
+#include "FrmMorvane.h"
+
+class MorvaneTest : public ::testing::TestWithParam<TDbTarget> {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Makes the database (demo tables unless the options say otherwise) and its configuration.
+  void MakeDatabase(const TDemoOptions& options);
+  // Creates the window as the program does (connection, skin, schema preparation).
+  void CreateWindow();
+  void DestroyWindow();
+
+  std::unique_ptr<TTestDatabase> db_;
+  std::unique_ptr<TUserSettings> settings_;
+  TFormMorvane* form_ = nullptr;
+  std::vector<TMessageBoxRequest> boxes_;
+  std::vector<int> answers_;  // answers for the next boxes, in order; OK/Yes when exhausted
+  std::vector<unsigned> pauses_;
+  TMessageBoxResponder oldResponder_;
+  TSleepHook oldSleep_;
+};
+
+std::string BoxTexts(const std::vector<TMessageBoxRequest>& boxes);
