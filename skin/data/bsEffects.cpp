@@ -3,15 +3,32 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 using Real = long double;  // extended precision: 64-bit mantissa
 
-// Nearest integer, halves to the even neighbour (the default rounding mode).
-inline int Round(Real v) { return int(std::nearbyint(v)); }
+// Nearest integer, halves to the even neighbour. The fractional part v - trunc(v) is exact, so
+// the halves are recognised exactly (|v| < 2^62).
+inline int Round(Real v) {
+  const long long i = static_cast<long long>(v);
+  const Real f = v - static_cast<Real>(i);
+  if (v >= 0) {
+    if (f > Real(0.5)) return int(i + 1);
+    if (f == Real(0.5)) return int(i + (i & 1));
+    return int(i);
+  }
+  if (f < Real(-0.5)) return int(i - 1);
+  if (f == Real(-0.5)) return int(i - (i & 1));
+  return int(i);
+}
 
 inline std::uint8_t Clamp8(int v) { return std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
@@ -90,14 +107,71 @@ void TbsEffectBmp::CopyFlipped(TbsEffectBmp& target) const {
     std::memcpy(target.RowAddress(height_ - 1 - y), RowAddress(y), std::size_t(3) * std::size_t(width_));
 }
 
+namespace {
+
+// Every (c, t) pair of the blend Round((1 - k) * c + k * t), computed in extended precision.
+struct MorphTable {
+  std::vector<std::uint8_t> v;
+  MorphTable(Real k, Real g) : v(65536) {
+    for (int c = 0; c < 256; ++c) {
+      const Real gc = g * c;
+      for (int t = 0; t < 256; ++t) v[std::size_t(c << 8 | t)] = Clamp8(Round(gc + k * t));
+    }
+  }
+};
+
+// Blends n channels of row c towards row t by k: Round((1 - k) * c + k * t). Large pictures go 16
+// channels at a time in fixed point: A = (2^14 - K) * c + K * t with K = k * 2^14 rounded, which is
+// within 128 / 2^14 of the exact value times 2^14. Where A / 2^14 lies further than that from a
+// half, it rounds as the exact value does; channels closer to a half take exact(c, t), the value
+// computed in extended precision.
+template <class Exact>
+void BlendRowFast(std::uint8_t* c, const std::uint8_t* t, int n, Real k, Exact&& exact) {
+  int i = 0;
+#if defined(__SSE2__)
+  const int K = Round(k * 16384);
+  const __m128i coef = _mm_set1_epi32((K << 16) | (16384 - K));  // (c, t) pairs times (2^14 - K, K)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i half = _mm_set1_epi32(0x2000);
+  const __m128i fracMask = _mm_set1_epi32(0x3FFF);
+  const __m128i low = _mm_set1_epi32(0x2000 - 130), high = _mm_set1_epi32(0x2000 + 130);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i c8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+    const __m128i t8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+    const __m128i ct[2] = {_mm_unpacklo_epi8(c8, t8), _mm_unpackhi_epi8(c8, t8)};
+    __m128i r[4], near[4];
+#pragma GCC unroll 4
+    for (int q = 0; q < 4; ++q) {
+      const __m128i pairs = (q & 1) ? _mm_unpackhi_epi8(ct[q >> 1], zero) : _mm_unpacklo_epi8(ct[q >> 1], zero);
+      const __m128i a = _mm_madd_epi16(pairs, coef);
+      r[q] = _mm_srli_epi32(_mm_add_epi32(a, half), 14);
+      const __m128i frac = _mm_and_si128(a, fracMask);
+      near[q] = _mm_and_si128(_mm_cmpgt_epi32(frac, low), _mm_cmplt_epi32(frac, high));
+    }
+    const __m128i out = _mm_packus_epi16(_mm_packs_epi32(r[0], r[1]), _mm_packs_epi32(r[2], r[3]));
+    int mask = _mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(near[0], near[1]), _mm_packs_epi32(near[2], near[3])));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(c + i), out);
+    for (; mask; mask &= mask - 1) {
+      const int lane = __builtin_ctz(unsigned(mask));
+      alignas(16) std::uint8_t before[16];
+      _mm_store_si128(reinterpret_cast<__m128i*>(before), c8);
+      c[i + lane] = exact(before[lane], t[i + lane]);
+    }
+  }
+#endif
+  for (; i < n; ++i) c[i] = exact(c[i], t[i]);
+}
+
+}  // namespace
+
 // ---- Effects ----------------------------------------------------------------------------------
 
 namespace {
 // Applies a per-channel table to every row.
-void MapChannels(TBitmap& bmp, int width, int height, const std::uint8_t (&table)[256]) {
-  const int n = 3 * width;
-  for (int y = 0; y < height; ++y) {
-    std::uint8_t* row = bmp.ScanLine(y);
+void MapChannels(TbsEffectBmp& b, const std::uint8_t (&table)[256]) {
+  const int n = 3 * b.Width();
+  for (int y = 0; y < b.Height(); ++y) {
+    std::uint8_t* row = b.RowAddress(y);
     for (int i = 0; i < n; ++i) row[i] = table[row[i]];
   }
 }
@@ -108,7 +182,7 @@ void TbsEffectBmp::ChangeBrightness(double amount) {
   const Real x = Limit01(amount);
   std::uint8_t table[256];
   for (int c = 0; c < 256; ++c) table[c] = Clamp8(Round((1 - x) * c + 255 * x));
-  MapChannels(bmp_, width_, height_, table);
+  MapChannels(*this, table);
 }
 
 void TbsEffectBmp::ChangeDarkness(double amount) {
@@ -116,7 +190,7 @@ void TbsEffectBmp::ChangeDarkness(double amount) {
   const Real x = Limit01(amount);
   std::uint8_t table[256];
   for (int c = 0; c < 256; ++c) table[c] = Clamp8(Round((1 - x) * c));
-  MapChannels(bmp_, width_, height_, table);
+  MapChannels(*this, table);
 }
 
 void TbsEffectBmp::GrayScale() {
@@ -189,18 +263,13 @@ void TbsEffectBmp::Morph(const TbsEffectBmp& target, double k) {
     }
     return;
   }
-  // Large pictures: every (c, t) pair once, then a look-up per channel.
-  std::vector<std::uint8_t> table(65536);
-  for (int c = 0; c < 256; ++c) {
-    const Real gc = g * c;
-    for (int t = 0; t < 256; ++t) table[std::size_t(c << 8 | t)] = Clamp8(Round(gc + kk * t));
-  }
-  const std::uint8_t* tab = table.data();
-  for (int y = 0; y < height_; ++y) {
-    std::uint8_t* c = RowAddress(y);
-    const std::uint8_t* t = target.RowAddress(y);
-    for (int i = 0; i < n; ++i) c[i] = tab[c[i] << 8 | t[i]];
-  }
+  // Large pictures: the exact table for the channels that need it, made when first needed.
+  std::unique_ptr<MorphTable> table;
+  auto exact = [&](std::uint8_t c, std::uint8_t t) {
+    if (!table) table = std::make_unique<MorphTable>(kk, g);
+    return table->v[std::size_t(c << 8 | t)];
+  };
+  for (int y = 0; y < height_; ++y) BlendRowFast(RowAddress(y), target.RowAddress(y), n, kk, exact);
 }
 
 void TbsEffectBmp::MorphGradient(const TbsEffectBmp& target, double k) {

@@ -248,6 +248,28 @@ TEST(bsEffects, LargeMorphMatchesSmallMorph) {
   }
 }
 
+TEST(bsEffects, LargeMorphRoundsEveryChannelPairExactly) {
+  // Row 0 holds every (c, t) pair once; the picture is large enough for the fast path.
+  const int w = 21846, h = 4;
+  for (double k : {0.3, 1.0 / 3, 0.123456789, 0.5, 0.99, 0.2 + 0.2 + 0.2}) {
+    TbsEffectBmp b(w, h), t(w, h);
+    for (int i = 0; i < 65536; ++i) {
+      b.RowAddress(0)[i] = std::uint8_t(i >> 8);
+      t.RowAddress(0)[i] = std::uint8_t(i);
+    }
+    b.Morph(t, k);
+    const long double kk = k;
+    int wrong = 0;
+    for (int i = 0; i < 65536; ++i) {
+      const long double v = (1 - kk) * (i >> 8) + kk * (i & 255);
+      const int expected = int(std::nearbyint(v));
+      if (b.RowAddress(0)[i] != expected && wrong++ < 3)
+        ADD_FAILURE() << "k " << k << " c " << (i >> 8) << " t " << (i & 255) << ": " << int(b.RowAddress(0)[i])
+                      << " instead of " << expected;
+    }
+  }
+}
+
 TEST(bsEffects, CopyFlippedClampAndBitmapBoundary) {
   TbsEffectBmp b(2, 3), t(2, 3);
   for (int y = 0; y < 3; ++y) b.SetPixelColor(1, y, y + 1);
