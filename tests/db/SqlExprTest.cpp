@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "DbFixture.h"
-#include "FbClient.h"
 #include "TestSupport.h"
 
 namespace {
@@ -162,45 +161,13 @@ TEST_P(SqlExprTest, ServerErrorsCarryTheServersText) {
   }
 }
 
-// Holds a row lock from a second attachment through the client library directly.
-class RowLock {
- public:
-  RowLock(const std::string& database, const std::string& sql) {
-    client_ = LoadFbClient("libfbclient.so.2");
-    std::string dpb;
-    dpb += char(isc_dpb_version1);
-    auto add = [&](char tag, const std::string& v) { dpb += tag; dpb += char(v.size()); dpb += v; };
-    add(isc_dpb_user_name, "SYSDBA");
-    add(isc_dpb_password, "qovintera");
-    ISC_STATUS_ARRAY st;
-    client_->attach_database(st, short(database.size()), database.c_str(), &db_, short(dpb.size()), dpb.data());
-    client_->Check(st);
-    char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
-    struct { isc_db_handle* db; ISC_LONG len; char* tpb; } teb{&db_, sizeof tpb, tpb};
-    client_->start_multiple(st, &tr_, 1, &teb);
-    client_->Check(st);
-    client_->dsql_execute_immediate(st, &db_, &tr_, 0, sql.c_str(), 3, nullptr);
-    client_->Check(st);
-  }
-  ~RowLock() {
-    ISC_STATUS_ARRAY st;
-    client_->rollback_transaction(st, &tr_);
-    client_->detach_database(st, &db_);
-  }
-
- private:
-  std::shared_ptr<TFbClient> client_;
-  isc_db_handle db_ = 0;
-  isc_tr_handle tr_ = 0;
-};
-
 TEST_P(SqlExprTest, LockConflictWithoutWaitingIsAnError) {
   conn_->Open();
   // WaitOnLocks off: the conflict is reported at once instead of waiting.
   int i = conn_->Params.IndexOfName("WaitOnLocks");
   ASSERT_GE(i, 0);
   conn_->Params[i] = "WaitOnLocks=False";
-  RowLock lock(db_->Database(), "UPDATE MEMBER SET BEFORE_POINT = 1 WHERE MEMBER_ID = 'M000003'");
+  TRowLock lock(db_->Database(), "UPDATE MEMBER SET BEFORE_POINT = 1 WHERE MEMBER_ID = 'M000003'");
   Lines(Q1(), {"UPDATE MEMBER SET BEFORE_POINT = 2 WHERE MEMBER_ID = 'M000003'"});
   try {
     Q1().ExecSQL();

@@ -102,7 +102,9 @@ TEST(Dates, ConversionFollowsTheShortDateFormat) {
     TDateTime d;
     bool ok = TryStrToDate(c.text, d);
     EXPECT_EQ(ok, *c.written != 0) << c.text;
-    if (ok) EXPECT_EQ(FormatDateTime("yyyy/mm/dd", d), c.written) << c.text;
+    if (ok) {
+      EXPECT_EQ(FormatDateTime("yyyy/mm/dd", d), c.written) << c.text;
+    }
   }
   try {
     StrToDate("2024/  /  ");

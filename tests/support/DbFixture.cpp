@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "FbClient.h"
 #include "TestSupport.h"
 
 std::string TargetName(TDbTarget t) { return t == TDbTarget::Embedded ? "Embedded" : "Server"; }
@@ -28,11 +29,11 @@ TTestDatabase::~TTestDatabase() {
   if (conn_) conn_->Close();
 }
 
-void TTestDatabase::InstallConfig(const std::string& vendorLib) {
+void TTestDatabase::InstallConfig(const std::string& vendorLib, bool waitOnLocks) {
   std::ofstream c(ConnectionFile(), std::ios::binary);
   c << "[Tavrix]\r\nDriverName=Interbase\r\nDatabase=" << database_
     << "\r\nRoleName=RoleName\r\nUser_Name=SYSDBA\r\nPassword=qovintera\r\nServerCharSet=\r\nSQLDialect=3\r\n"
-       "BlobSize=-1\r\nCommitRetain=False\r\nWaitOnLocks=True\r\n";
+       "BlobSize=-1\r\nCommitRetain=False\r\nWaitOnLocks=" << (waitOnLocks ? "True" : "False") << "\r\n";
   std::ofstream d(DriverFile(), std::ios::binary);
   d << "[Interbase]\r\nGetDriverFunc=getSQLDriverINTERBASE\r\nVendorLib=" << vendorLib << "\r\n";
 }
@@ -82,4 +83,36 @@ TUserSettings::TUserSettings(const std::string& connectionFile, const std::strin
 TUserSettings::~TUserSettings() {
   if (hadPrevious_) setenv("POINTZERO_REGISTRY", previous_.c_str(), 1);
   else unsetenv("POINTZERO_REGISTRY");
+}
+
+TRowLock::TRowLock(const std::string& database, const std::string& sql) {
+  client_ = LoadFbClient("libfbclient.so.2");
+  std::string dpb;
+  dpb += char(isc_dpb_version1);
+  auto add = [&](char tag, const std::string& v) {
+    dpb += tag;
+    dpb += char(v.size());
+    dpb += v;
+  };
+  add(isc_dpb_user_name, "SYSDBA");
+  add(isc_dpb_password, "qovintera");
+  ISC_STATUS_ARRAY st;
+  client_->attach_database(st, short(database.size()), database.c_str(), &db_, short(dpb.size()), dpb.data());
+  client_->Check(st);
+  char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
+  struct {
+    isc_db_handle* db;
+    ISC_LONG len;
+    char* tpb;
+  } teb{&db_, sizeof tpb, tpb};
+  client_->start_multiple(st, &tr_, 1, &teb);
+  client_->Check(st);
+  client_->dsql_execute_immediate(st, &db_, &tr_, 0, sql.c_str(), 3, nullptr);
+  client_->Check(st);
+}
+
+TRowLock::~TRowLock() {
+  ISC_STATUS_ARRAY st;
+  if (tr_) client_->rollback_transaction(st, &tr_);
+  if (db_) client_->detach_database(st, &db_);
 }

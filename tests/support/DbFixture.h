@@ -22,7 +22,7 @@ class TTestDatabase {
   const std::string& Folder() const { return folder_; }
   // Writes dbxconnections.ini / dbxdrivers.ini for connection "Tavrix" and points the user
   // settings at them; vendorLib names the client library the driver file gives.
-  void InstallConfig(const std::string& vendorLib = "libfbclient.so.2");
+  void InstallConfig(const std::string& vendorLib = "libfbclient.so.2", bool waitOnLocks = true);
   std::string ConnectionFile() const { return folder_ + "/dbxconnections.ini"; }
   std::string DriverFile() const { return folder_ + "/dbxdrivers.ini"; }
 
@@ -37,6 +37,23 @@ class TTestDatabase {
   std::string folder_;
   std::string database_;
   std::unique_ptr<TSQLConnection> conn_;
+};
+
+struct TFbClient;
+
+// Holds the locks of one statement from a second attachment, in a transaction left open
+// until the object goes away (then rolled back).
+class TRowLock {
+ public:
+  TRowLock(const std::string& database, const std::string& sql);
+  ~TRowLock();
+  TRowLock(const TRowLock&) = delete;
+  TRowLock& operator=(const TRowLock&) = delete;
+
+ private:
+  std::shared_ptr<TFbClient> client_;
+  unsigned db_ = 0;
+  unsigned tr_ = 0;
 };
 
 // Points the user settings at the given files for the life of the object.
