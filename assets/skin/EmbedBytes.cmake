@@ -6,9 +6,11 @@ math(EXPR count "${hex_length} / 2")
 if(count EQUAL 0)
   message(FATAL_ERROR "${IN} is empty")
 endif()
-# Sixteen bytes a line.
+# Sixteen bytes a line (CMake's regular expressions have no counted repeats, so the pattern
+# spells the sixteen out).
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n  " bytes "${bytes}")
+string(REPEAT "0x[0-9a-f][0-9a-f]," 16 line_pattern)
+string(REGEX REPLACE "(${line_pattern})" "\\1\n  " bytes "${bytes}")
 file(WRITE "${OUT}.tmp"
 "// Generated from ${IN} at build time; do not edit.
 #include \"${HEADER}\"
