@@ -589,3 +589,42 @@ TEST(bsUtils, SingleLineTextIsClippedToItsRect) {
   EXPECT_EQ(outside, 0);
   EXPECT_FALSE(c->HasClip()) << "the canvas state is restored";
 }
+
+TEST(bsUtils, PaintParentBackgroundShiftsTheParentIntoTheControl) {
+  TWinControl parent(nullptr);
+  parent.SetBounds(0, 0, 40, 30);
+  TWinControl child(nullptr);
+  child.SetParent(&parent);
+  child.SetBounds(5, 7, 10, 10);
+  TBitmap b;
+  b.SetPixelFormat(pf24bit);
+  b.SetSize(10, 10);
+  TCanvas* canvas = b.Canvas();
+  std::vector<unsigned> messages;
+  parent.WindowProc = [&](TMessage& m) {
+    messages.push_back(m.Msg);
+    EXPECT_EQ(reinterpret_cast<TCanvas*>(m.WParam), canvas);
+    EXPECT_TRUE(IsPaintingCopy(&parent));
+    auto* c = reinterpret_cast<TCanvas*>(m.WParam);
+    c->Brush.Color = m.Msg == WM_ERASEBKGND ? clRed : clBlue;
+    c->FillRect(Rect(5, 7, 6, 8));    // the control's top-left pixel, in the parent's coordinates
+    c->FillRect(Rect(14, 7, 60, 8));  // up to the parent's client width only
+  };
+  PaintParentBackground(&child, canvas);
+  EXPECT_EQ(messages, (std::vector<unsigned>{WM_ERASEBKGND, WM_PAINT}));
+  EXPECT_EQ(b.Pixel(0, 0), clBlue);
+  EXPECT_EQ(b.Pixel(9, 0), clBlue);
+  EXPECT_FALSE(IsPaintingCopy(&parent));
+  EXPECT_EQ(canvas->Origin(), TPoint{});
+  EXPECT_FALSE(canvas->HasClip());
+
+  // A form parent only erases its background.
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 40, 30);
+  child.SetParent(&form);
+  messages.clear();
+  form.WindowProc = [&](TMessage& m) { messages.push_back(m.Msg); };
+  PaintParentBackground(&child, canvas);
+  EXPECT_EQ(messages, (std::vector<unsigned>{WM_ERASEBKGND}));
+  child.SetParent(nullptr);
+}
