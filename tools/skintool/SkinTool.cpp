@@ -371,11 +371,14 @@ int RunSkinTool(const std::vector<std::string>& args, std::ostream& out, std::os
       Sheet(args[1], args[2], scale, out);
       return 0;
     }
-  } catch (const Exception& e) {
-    err << "skintool: " << e.Message << "\n";
-    return 1;
   } catch (const std::exception& e) {
-    err << "skintool: " << e.what() << "\n";
+    // Every command that gets here has its input at args[1] (args[2] after --raw); the message
+    // names that input unless it does so already.
+    const std::string message = e.what();
+    const std::string& input = args[args.size() > 2 && args[1] == "--raw" ? 2 : 1];
+    err << "skintool: ";
+    if (message.find(input) == std::string::npos) err << input << ": ";
+    err << message << "\n";
     return 1;
   }
   err << kUsage;
