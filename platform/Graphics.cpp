@@ -106,7 +106,10 @@ struct RowConverter {
           if (cols) for (int i = 0; i < n; ++i) d[i] = lut[s[cols[i]]];
           else for (int i = 0; i < n; ++i) d[i] = lut[s[sx + i]];
         } else {
-          for (int i = 0; i < n; ++i, dst += 3) {
+          // Four-byte stores, each next pixel overwriting the spare byte; the last one stores three.
+          int i = 0;
+          for (; i + 1 < n; ++i, dst += 3) std::memcpy(dst, &lut[s[cols ? cols[i] : sx + i]], 4);
+          if (i < n) {
             const std::uint32_t c = lut[s[cols ? cols[i] : sx + i]];
             dst[0] = std::uint8_t(c); dst[1] = std::uint8_t(c >> 8); dst[2] = std::uint8_t(c >> 16);
           }

@@ -520,14 +520,26 @@ int BuildMaskRegionData(TBitmap* mask, int xOffset, int yOffset, std::vector<std
   // grows with the mask (there is no fixed limit on the number of runs).
   std::vector<std::int32_t> rects;
   rects.reserve(4 * 1024);
+  auto black = [](const std::uint8_t* p) { return (p[0] | p[1] | p[2]) == 0; };
   for (int y = 0; y < fb.Height; ++y) {
     const std::uint8_t* row = fb.Rows[std::size_t(y)];
     int x = 0;
     while (x < fb.Width) {
-      while (x < fb.Width && (row[3 * x] | row[3 * x + 1] | row[3 * x + 2]) != 0) ++x;
+      while (x < fb.Width && !black(row + 3 * x)) ++x;
       if (x >= fb.Width) break;
       const int x1 = x;
-      while (x < fb.Width && (row[3 * x] | row[3 * x + 1] | row[3 * x + 2]) == 0) ++x;
+      // Long black runs: four pixels (12 zero bytes) at a time.
+      for (;;) {
+        if (x + 4 <= fb.Width) {
+          std::uint64_t a;
+          std::uint32_t b;
+          std::memcpy(&a, row + 3 * x, 8);
+          std::memcpy(&b, row + 3 * x + 8, 4);
+          if ((a | b) == 0) { x += 4; continue; }
+        }
+        if (x < fb.Width && black(row + 3 * x)) { ++x; continue; }
+        break;
+      }
       rects.insert(rects.end(), {x1 + xOffset, y + yOffset, x + xOffset, y + 1 + yOffset});
     }
   }

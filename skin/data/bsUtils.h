@@ -107,11 +107,10 @@ void RegionFromMask(TRegion& region, TBitmap* mask);
 // Region data block (little-endian): a 32-byte header (header size 32, type 1, rect count n,
 // region size 0, bounding rect) and n rects of 16 bytes.
 constexpr int kRegionDataHeaderSize = 32;
-constexpr int kMaxMaskRects = 10001;
 // Each maximal run of pure black pixels (red + green + blue = 0) of a row gives one rect, offset by
-// (xOffset, yOffset); rows top to bottom, runs left to right. At most kMaxMaskRects rects are
-// collected; runs beyond that are left out. Returns the size of data in bytes (0 and no data for
-// an empty mask).
+// (xOffset, yOffset); rows top to bottom, runs left to right. Every run is kept, however many there
+// are: the block grows with the mask. Returns the size of data in bytes (0 and no data for an
+// empty mask).
 int BuildMaskRegionData(TBitmap* mask, int xOffset, int yOffset, std::vector<std::uint8_t>& data);
 // The region a data block describes (as the platform builds one from region data).
 TRegion RegionFromData(const std::vector<std::uint8_t>& data);

@@ -353,6 +353,8 @@ TEST(bsUtils, MaskRunsBecomeRegionRects) {
       {"all black rows", {"####", "####"}, 0, 0, {Rect(0, 0, 4, 1), Rect(0, 1, 4, 2)}},
       {"no black", {"....", "...."}, 0, 0, {}},
       {"near-black is outside", {"#n#", "nnn"}, 0, 0, {Rect(0, 0, 1, 1), Rect(2, 0, 3, 1)}},
+      {"long runs broken by near-black", {"#########n##", "##n#########", "#######n####"}, 0, 0,
+       {Rect(0, 0, 9, 1), Rect(10, 0, 12, 1), Rect(0, 1, 2, 2), Rect(3, 1, 12, 2), Rect(0, 2, 7, 3), Rect(8, 2, 12, 3)}},
       {"runs left to right, offset", {"#.##", ".#.."}, 10, 20,
        {Rect(10, 20, 11, 21), Rect(12, 20, 14, 21), Rect(11, 21, 12, 22)}},
   };
