@@ -28,7 +28,7 @@ bool DisplayAvailable() {
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: pointzero [--screenshot FILE.png]\n");
+  std::fprintf(stderr, "usage: pointzero [--screenshot FILE.png] [--exit-when-shown]\n");
   return 2;
 }
 
@@ -43,8 +43,10 @@ bool SaveScreenshot(TForm* form, const std::string& file) {
 
 int PointZeroMain(int argc, char** argv) {
   std::string screenshot;
+  bool exitWhenShown = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshot = argv[++i];
+    else if (std::strcmp(argv[i], "--exit-when-shown") == 0) exitWhenShown = true;
     else if (std::strcmp(argv[i], "--help") == 0) return Usage();
     else if (argv[i][0] == '-' && std::strncmp(argv[i], "-platform", 9) != 0) return Usage();
   }
@@ -85,6 +87,12 @@ int PointZeroMain(int argc, char** argv) {
       FormMorvane->Close();
       QCoreApplication::quit();
     });
+  }
+  if (exitWhenShown) {
+    // Measures start-up: leaves as soon as the shown window has been painted once.
+    FormMorvane->Show();
+    FormMorvane->Repaint();
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
   }
   Application()->Run();
   delete FormMorvane;
