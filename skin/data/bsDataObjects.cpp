@@ -1,6 +1,7 @@
 #include "bsDataObjects.h"
 
 #include <cstring>
+#include <string_view>
 
 // ---- value types --------------------------------------------------------------------------------
 
@@ -132,10 +133,9 @@ void TbsSkinKeys::FontGroup(std::string& name, int& height, TFontStyles& style, 
 
 namespace {
 // ASCII letters compare without regard to case, every other byte as it is (as the INI file does).
-bool SameName(const std::string& a, const char* b) {
-  std::size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (std::size_t i = 0; i < n; ++i) {
+bool SameName(const std::string& a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < b.size(); ++i) {
     char x = a[i], y = b[i];
     if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
     if (y >= 'a' && y <= 'z') y = char(y - 'a' + 'A');
@@ -155,22 +155,42 @@ TbsIniKeyReader::TbsIniKeyReader(const TMemIniFile& ini, const std::string& sect
   }
 }
 
-TbsIniSections::TbsIniSections(const TStringList& lines) {
-  TbsIniKeyReader* current = nullptr;
-  bool inSection = false;
-  for (const std::string& raw : lines) {
-    std::string line = Trim(raw);
-    if (line.empty() || line[0] == ';') continue;
-    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-      auto [it, added] = sections_.try_emplace(UpperCase(Trim(line.substr(1, line.size() - 2))));
-      current = added ? &it->second : nullptr;  // a repeated section is never looked up
-      inSection = true;
-      continue;
-    }
-    if (!inSection || !current) continue;
-    auto eq = line.find('=');
-    if (eq != std::string::npos) current->Add(Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)));
+namespace {
+// Trim's rule (every byte up to the blank counts as blank) without making a new string.
+std::string_view TrimView(std::string_view s) {
+  while (!s.empty() && (unsigned char)s.front() <= ' ') s.remove_prefix(1);
+  while (!s.empty() && (unsigned char)s.back() <= ' ') s.remove_suffix(1);
+  return s;
+}
+}  // namespace
+
+void TbsIniSections::AddLine(std::string_view raw) {
+  std::string_view line = TrimView(raw);
+  if (line.empty() || line[0] == ';') return;
+  if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+    auto [it, added] = sections_.try_emplace(UpperCase(std::string(TrimView(line.substr(1, line.size() - 2)))));
+    current_ = added ? &it->second : nullptr;  // a repeated section is never looked up
+    return;
   }
+  auto eq = line.find('=');
+  if (current_ && eq != std::string_view::npos)
+    current_->Add(std::string(TrimView(line.substr(0, eq))), std::string(TrimView(line.substr(eq + 1))));
+}
+
+TbsIniSections::TbsIniSections(const TStringList& lines) {
+  for (const std::string& line : lines) AddLine(line);
+  current_ = nullptr;
+}
+
+TbsIniSections::TbsIniSections(std::string_view text) {
+  // CR LF, LF and CR end a line; the empty line between a CR and its LF is skipped like any other.
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i)
+    if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
+      AddLine(text.substr(begin, i - begin));
+      begin = i + 1;
+    }
+  current_ = nullptr;
 }
 
 // The INI file gives its lines back in the form it read them, so the same rules apply.
@@ -185,18 +205,18 @@ TbsIniKeyReader& TbsIniSections::Section(const std::string& name) {
   return it == sections_.end() ? none_ : it->second;
 }
 
-const std::string* TbsIniKeyReader::Value(const char* key) const {
+const std::string* TbsIniKeyReader::Value(std::string_view key) const {
   for (const auto& kv : values_)
     if (SameName(kv.first, key)) return &kv.second;
   return nullptr;
 }
 
-std::string TbsIniKeyReader::ReadString(const char* key, const std::string& def) const {
+std::string TbsIniKeyReader::ReadString(std::string_view key, const std::string& def) const {
   const std::string* v = Value(key);
   return v ? *v : def;
 }
 
-int TbsIniKeyReader::ReadInteger(const char* key, int def) const {
+int TbsIniKeyReader::ReadInteger(std::string_view key, int def) const {
   const std::string* v = Value(key);
   return v ? StrToIntDef(*v, def) : def;
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -76,9 +77,9 @@ class TbsIniKeyReader : public TbsSkinKeys {
   TbsIniKeyReader(const TMemIniFile& ini, const std::string& section);
   void Add(std::string key, std::string value) { values_.emplace_back(std::move(key), std::move(value)); }
   // The value of key, or nullptr when the section has no such key.
-  const std::string* Value(const char* key) const;
-  std::string ReadString(const char* key, const std::string& def) const;
-  int ReadInteger(const char* key, int def) const;
+  const std::string* Value(std::string_view key) const;
+  std::string ReadString(std::string_view key, const std::string& def) const;
+  int ReadInteger(std::string_view key, int def) const;
   // Every key of the section with its value, in section order.
   const std::vector<std::pair<std::string, std::string>>& Values() const { return values_; }
   void Integer(const char* key, int& value, int def) override;
@@ -106,12 +107,16 @@ class TbsIniSections {
   // and lines starting with ";" skipped; "[name]" opens a section; lines before the first section
   // dropped; "key = value" split at the first "=" and trimmed; a line without "=" matches no key).
   explicit TbsIniSections(const TStringList& lines);
+  // The same from text whose lines end in CR LF, LF or CR.
+  explicit TbsIniSections(std::string_view text);
   // The section's reader; a reader without keys when there is no such section.
   TbsIniKeyReader& Section(const std::string& name);
 
  private:
+  void AddLine(std::string_view line);
   std::unordered_map<std::string, TbsIniKeyReader> sections_;  // by upper-case name
   TbsIniKeyReader none_;
+  TbsIniKeyReader* current_ = nullptr;  // while reading: the section lines belong to (none: dropped)
 };
 
 // Writes the keys of one section in the written form (integers and colours in decimal, booleans

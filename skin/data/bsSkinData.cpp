@@ -471,9 +471,7 @@ bool TbsSkinData::ReadSkinStream(TStream& s) {
     if (got <= 0) break;
     text.append(buf, std::size_t(got));
   }
-  TStringList lines;
-  lines.SetText(text);
-  TbsIniSections sections(lines);
+  TbsIniSections sections{std::string_view(text)};
   LoadSkinIni(sections);
   return true;
 }
@@ -572,7 +570,7 @@ void TbsSkinData::LoadSkinIni(TbsIniSections& sections) {
   int names = pictures.ReadInteger("activepicturescount", 0);
   // Names past the highest numbered key are empty; keep them only as far as pictures exist.
   names = std::min(names, std::max(NumberedKeyLimit(pictures, names), int(ActivePictures.size())));
-  for (int k = 0; k < names; ++k) ActivePictureNames.push_back(pictures.ReadString(IntToStr(k).c_str(), ""));
+  for (int k = 0; k < names; ++k) ActivePictureNames.push_back(pictures.ReadString(IntToStr(k), ""));
 
   DefineFormInfoKeys(sections.Section("FORMINFO"));
   NormaliseFormInfo();
@@ -584,7 +582,7 @@ void TbsSkinData::LoadSkinIni(TbsIniSections& sections) {
   TbsIniKeyReader& objects = sections.Section("SKINOBJECTS");
   int count = NumberedKeyLimit(objects, objects.ReadInteger("count", 0));
   for (int i = 0; i < count; ++i) {
-    SplitEntry(objects.ReadString(IntToStr(i).c_str(), ""), name, kind);
+    SplitEntry(objects.ReadString(IntToStr(i), ""), name, kind);
     if (auto obj = bsCreateSkinObject(kind, name)) {
       SkinObjects.push_back(std::move(obj));
       SkinObjects.back()->DefineKeys(sections.Section(name));
@@ -593,7 +591,7 @@ void TbsSkinData::LoadSkinIni(TbsIniSections& sections) {
   TbsIniKeyReader& controls = sections.Section("SKINCONTROLS");
   count = NumberedKeyLimit(controls, controls.ReadInteger("count", 0));
   for (int i = 0; i < count; ++i) {
-    SplitEntry(controls.ReadString(IntToStr(i).c_str(), ""), name, kind);
+    SplitEntry(controls.ReadString(IntToStr(i), ""), name, kind);
     if (auto ctrl = bsCreateSkinControl(kind, name)) {
       SkinControls.push_back(std::move(ctrl));
       SkinControls.back()->DefineKeys(sections.Section(name));

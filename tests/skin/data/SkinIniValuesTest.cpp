@@ -190,21 +190,24 @@ TEST(SkinIniValues, SectionPassSeesWhatTheIniFileSees) {
       "[gamma]\r\n"
       "\tTAB\t=\ttabbed\t\n"
       "[a]=[b]\n"
-      "v=inside a section named a]=[b\n";
+      "v=inside a section named a]=[b\r"
+      "w=after a lone CR\r\n";
   TStringList lines;
   lines.SetText(text);
   TMemIniFile ini;
   ini.SetStrings(lines);
-  TbsIniSections direct(lines), viaIni(ini);
+  TbsIniSections direct(lines), viaIni(ini), fromText{std::string_view(text)};
   const char* sections[] = {"alpha", "ALPHA", "", "beta", "Beta]x", "gamma", "a]=[b", "missing"};
-  const char* keys[] = {"key", "key1", "KEY1", "noequals", "", "eq", "key2", "k", "tab", "x", "v", "comment", "; comment"};
+  const char* keys[] = {"key", "key1", "KEY1", "noequals", "", "eq", "key2", "k", "tab", "x", "v", "w", "comment", "; comment"};
   for (const char* s : sections)
     for (const char* k : keys) {
       std::string expected = ini.ReadString(s, k, "<none>");
       EXPECT_EQ(direct.Section(s).ReadString(k, "<none>"), expected) << "[" << s << "] " << k;
       EXPECT_EQ(viaIni.Section(s).ReadString(k, "<none>"), expected) << "[" << s << "] " << k;
+      EXPECT_EQ(fromText.Section(s).ReadString(k, "<none>"), expected) << "[" << s << "] " << k;
     }
   EXPECT_EQ(direct.Section("alpha").ReadString("key1", ""), "spaced value");
   EXPECT_EQ(direct.Section("alpha").ReadString("eq", ""), "a=b");
   EXPECT_EQ(direct.Section("gamma").ReadString("tab", ""), "tabbed");
+  EXPECT_EQ(fromText.Section("a]=[b").ReadString("w", ""), "after a lone CR");
 }
