@@ -2,6 +2,7 @@
 
 #include "Big5Texts.h"
 #include "Dialogs.h"
+#include "ProductSkin.h"
 
 TFormMorvane* FormMorvane = nullptr;
 
@@ -149,9 +150,25 @@ TFormMorvane::TFormMorvane(TComponent* owner) : TForm(owner) {
   SQLQuery2->SQLConnection = SQLConnection1;
   SQLQuery2->MaxBlobSize = -1;
 
+  bsSkinData1 = new TbsSkinData(this);
+  bsSkinData1->SetName("bsSkinData1");
+  bsSkinData1->EnableSkinEffects = true;
+
+  // The window's stored skin: packed from assets/skin when the program was built.
+  bsCompressedStoredSkin1 = new TbsCompressedStoredSkin(this);
+  bsCompressedStoredSkin1->SetName("bsCompressedStoredSkin1");
+  bsCompressedStoredSkin1->SetFileName("SKIN.INI");
+  auto skin = ProductSkinCompressedData();
+  bsCompressedStoredSkin1->SetData(skin.data(), skin.size());
+
   ActiveControl = nullptr;  // the first tab stop (the log) takes the focus
   OnCreate = [this](TComponent* s) { FormCreate(s); };
   AfterConstruction();
+}
+
+void TFormMorvane::Loaded() {
+  TForm::Loaded();
+  bsSkinData1->SetCompressedStoredSkin(bsCompressedStoredSkin1);
 }
 
 void TFormMorvane::SetLines(TSQLQuery* query, std::initializer_list<std::string> lines) {

@@ -5,6 +5,7 @@
 #include "Forms.h"
 #include "SqlExpr.h"
 #include "StdCtrls.h"
+#include "bsSkinData.h"
 
 class TFormMorvane : public TForm {
  public:
@@ -23,6 +24,8 @@ class TFormMorvane : public TForm {
   TSQLConnection* SQLConnection1;
   TSQLQuery* SQLQuery1;
   TSQLQuery* SQLQuery2;
+  TbsSkinData* bsSkinData1;
+  TbsCompressedStoredSkin* bsCompressedStoredSkin1;
 
   // Creation handler: brings the schema up to the layout the tool needs.
   void FormCreate(TComponent* sender);
@@ -46,6 +49,11 @@ class TFormMorvane : public TForm {
   // The field's text as a date, written "yyyy/mm/dd"; the conversion error when it is no date.
   std::string DateOfField(const TMaskEdit* field) const;
   static bool IsBlank(const TMaskEdit* field);
+
+ protected:
+  // Once every component is loaded (the connection open): the skin data set takes up the
+  // stored skin.
+  void Loaded() override;
 
  private:
   // Closes the query, clears its text and adds the lines.

@@ -134,6 +134,12 @@ TEST_P(WindowTest, ControlsStandWhereDesigned) {
   EXPECT_FALSE(f.bsSkinCheckRadioBox1->Checked());
   EXPECT_FALSE(f.bsSkinCheckRadioBox2->Checked());
   EXPECT_EQ(f.bsSkinMemo1->LineCount(), 0);
+  // The stored skin is loaded while the window is created.
+  EXPECT_EQ(f.bsCompressedStoredSkin1->FileName(), "SKIN.INI");
+  EXPECT_FALSE(f.bsCompressedStoredSkin1->IsEmpty());
+  EXPECT_FALSE(f.bsSkinData1->Empty());
+  EXPECT_TRUE(f.bsSkinData1->EnableSkinEffects);
+  EXPECT_EQ(f.bsSkinData1->ActivePictures.size(), 6u);
   EXPECT_EQ(f.bsSkinMemo1->Font().Name, "Arial");
   EXPECT_EQ(f.bsSkinMemo1->Font().Height, 14);
 
