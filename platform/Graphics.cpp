@@ -353,11 +353,11 @@ void TBitmap::SetPixelFormat(TPixelFormat pf) {
 }
 
 std::uint8_t* TBitmap::ScanLine(int y) {
-  if (y < 0 || y >= Height()) throw EInvalidGraphic("Scan line index out of range");
+  if (y < 0 || y >= Height()) throw EInvalidGraphicOperation("Scan line index out of range");
   return img_.scanLine(y);
 }
 const std::uint8_t* TBitmap::ScanLine(int y) const {
-  if (y < 0 || y >= Height()) throw EInvalidGraphic("Scan line index out of range");
+  if (y < 0 || y >= Height()) throw EInvalidGraphicOperation("Scan line index out of range");
   return img_.constScanLine(y);
 }
 

@@ -20,6 +20,8 @@ class QString;
 
 // Outside picture data that does not hold a valid bitmap: "Bitmap image is not valid".
 POINTZERO_EXCEPTION(EInvalidGraphic, Exception);
+// A bitmap used outside its bounds: "Scan line index out of range".
+POINTZERO_EXCEPTION(EInvalidGraphicOperation, Exception);
 
 // pfDevice: the screen's format (32 bits per pixel here). pf8bit: palette indexes.
 // pf24bit: blue, green, red bytes. pf32bit: blue, green, red and an unused byte.

@@ -225,4 +225,9 @@ TEST(GraphicsBmp, EmptyBitmapWritesNothingAndFilesWork) {
   e.SaveToStream(s);
   EXPECT_EQ(s.Size(), 0);
   EXPECT_THROW(e.LoadFromFile("/nonexistent/dir/x.bmp"), EFOpenError);
+  TBitmap b;
+  b.SetSize(2, 2);
+  EXPECT_THROW(b.ScanLine(2), EInvalidGraphicOperation);
+  EXPECT_THROW(b.ScanLine(-1), EInvalidGraphicOperation);
+  EXPECT_EQ(b.Pixel(2, 0), clNone);
 }
