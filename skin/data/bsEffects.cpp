@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define BS_HAVE_AVX2_PATH 1
+#endif
 
 namespace {
 
@@ -125,9 +129,61 @@ struct MorphTable {
 // within 128 / 2^14 of the exact value times 2^14. Where A / 2^14 lies further than that from a
 // half, it rounds as the exact value does; channels closer to a half take exact(c, t), the value
 // computed in extended precision.
+#if defined(BS_HAVE_AVX2_PATH)
+// The same 32 channels at a time, on processors that have the wider instructions. Returns the
+// number of channels done; the caller finishes the row.
+template <class Exact>
+__attribute__((target("avx2"))) int BlendRowAvx2(std::uint8_t* c, const std::uint8_t* t, int n, int K, Exact& exact) {
+  const __m256i coef = _mm256_set1_epi32((K << 16) | (16384 - K));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i half = _mm256_set1_epi32(0x2000);
+  const __m256i fracMask = _mm256_set1_epi32(0x3FFF);
+  const __m256i low = _mm256_set1_epi32(0x2000 - 130), high = _mm256_set1_epi32(0x2000 + 130);
+  int i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i c8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i));
+    const __m256i t8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + i));
+    // Unpacking and packing both work within 128-bit halves, so every channel returns to its place.
+    const __m256i ct[2] = {_mm256_unpacklo_epi8(c8, t8), _mm256_unpackhi_epi8(c8, t8)};
+    __m256i r[4], near[4];
+#pragma GCC unroll 4
+    for (int q = 0; q < 4; ++q) {
+      const __m256i pairs = (q & 1) ? _mm256_unpackhi_epi8(ct[q >> 1], zero) : _mm256_unpacklo_epi8(ct[q >> 1], zero);
+      const __m256i a = _mm256_madd_epi16(pairs, coef);
+      r[q] = _mm256_srli_epi32(_mm256_add_epi32(a, half), 14);
+      const __m256i frac = _mm256_and_si256(a, fracMask);
+      near[q] = _mm256_and_si256(_mm256_cmpgt_epi32(frac, low), _mm256_cmpgt_epi32(high, frac));
+    }
+    const __m256i out = _mm256_packus_epi16(_mm256_packs_epi32(r[0], r[1]), _mm256_packs_epi32(r[2], r[3]));
+    unsigned mask = unsigned(_mm256_movemask_epi8(
+        _mm256_packs_epi16(_mm256_packs_epi32(near[0], near[1]), _mm256_packs_epi32(near[2], near[3]))));
+    if (mask) {
+      alignas(32) std::uint8_t before[32];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(before), c8);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(c + i), out);
+      for (; mask; mask &= mask - 1) {
+        const int lane = __builtin_ctz(mask);
+        c[i + lane] = exact(before[lane], t[i + lane]);
+      }
+    } else {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(c + i), out);
+    }
+  }
+  return i;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 template <class Exact>
 void BlendRowFast(std::uint8_t* c, const std::uint8_t* t, int n, Real k, Exact&& exact) {
   int i = 0;
+#if defined(BS_HAVE_AVX2_PATH)
+  if (HasAvx2()) i = BlendRowAvx2(c, t, n, Round(k * 16384), exact);
+#endif
 #if defined(__SSE2__)
   const int K = Round(k * 16384);
   const __m128i coef = _mm_set1_epi32((K << 16) | (16384 - K));  // (c, t) pairs times (2^14 - K, K)
