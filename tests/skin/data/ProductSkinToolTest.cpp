@@ -175,3 +175,70 @@ TEST(ProductSkinToolTest, UnpackRefusesPictureNamesThatLeaveTheFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bare stored skin (zlib stream) of the given stream version: a main picture, no inactive
+// picture or mask, for version 2 the two further optional pictures (one present, one not), one
+// active picture and the INI text.
+std::string StoredSkinOfVersion(std::int32_t version, const std::string& bmp, const std::string& ini) {
+  TMemoryStream raw;
+  auto int32 = [&](std::int32_t v) {
+    std::uint8_t b[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+    raw.WriteBuffer(b, 4);
+  };
+  auto flag = [&](std::uint8_t f) { raw.WriteBuffer(&f, 1); };
+  int32(version);
+  flag(0);
+  raw.WriteBuffer(bmp.data(), std::int64_t(bmp.size()));
+  flag(1);
+  flag(1);
+  if (version == 2) {
+    flag(0);
+    raw.WriteBuffer(bmp.data(), std::int64_t(bmp.size()));
+    flag(1);
+  }
+  int32(1);
+  raw.WriteBuffer(bmp.data(), std::int64_t(bmp.size()));
+  raw.WriteBuffer(ini.data(), std::int64_t(ini.size()));
+  TMemoryStream packed;
+  {
+    TCompressionStream z(TCompressionLevel::Max, packed);
+    z.WriteBuffer(raw.Memory(), std::int64_t(raw.Bytes().size()));
+    z.Finish();
+  }
+  return std::string(reinterpret_cast<const char*>(packed.Memory()), packed.Bytes().size());
+}
+
+// Streams of every version the reader takes come apart the same way; the two extra pictures of
+// version 2 are skipped; a newer version is refused with a message.
+TEST(ProductSkinToolTest, ReadsEveryStreamVersionUpToThree) {
+  const std::string dir = MakeTempDir("skintool-versions");
+  const std::string bmp = ReadFile(AssetPath("hw.bmp"));
+  const std::string ini =
+      "[VERSION]\r\nskinname=old\r\n[PICTURES]\r\npicture=frame.bmp\r\nactivepicturescount=1\r\n0=hint.bmp\r\n"
+      "[SKINOBJECTS]\r\ncount=0\r\n[SKINCONTROLS]\r\ncount=0\r\n";
+  for (int version : {0, 1, 2, 3}) {
+    SCOPED_TRACE(version);
+    const std::string path = dir + "/v" + std::to_string(version) + ".zlib";
+    WriteFile(path, StoredSkinOfVersion(version, bmp, ini));
+    ToolRun r = Tool({"info", path});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("stream version: " + std::to_string(version) + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("picture: frame.bmp, 29 x 15\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("active pictures: 1\n  0 hint.bmp, 29 x 15\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  skinname=old\n"), std::string::npos) << r.out;
+
+    const std::string out = dir + "/out" + std::to_string(version);
+    ASSERT_EQ(Tool({"unpack", path, out}).code, 0);
+    EXPECT_EQ(ReadFile(out + "/SKIN.INI"), ini);
+    EXPECT_EQ(ReadFile(out + "/frame.bmp"), bmp);
+    EXPECT_EQ(ReadFile(out + "/hint.bmp"), bmp);
+  }
+  WriteFile(dir + "/v4.zlib", StoredSkinOfVersion(4, bmp, ini));
+  ToolRun r = Tool({"info", dir + "/v4.zlib"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("stream version 4 is newer than this program reads (3)"), std::string::npos) << r.err;
+}
+
+}  // namespace
