@@ -2,6 +2,7 @@
 // was packed, and bad input fails with a message and a nonzero result.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -239,6 +240,25 @@ TEST(ProductSkinToolTest, ReadsEveryStreamVersionUpToThree) {
   ToolRun r = Tool({"info", dir + "/v4.zlib"});
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("stream version 4 is newer than this program reads (3)"), std::string::npos) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The checked-in pictures and INI are what tools/skingen draws: an edit of one without the
+// other (a rect moved in the INI, a picture touched up by hand) shows here.
+TEST(ProductSkinToolTest, CheckedInAssetsAreWhatTheGeneratorDraws) {
+  if (std::system("python3 -c 'import sys' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+  const std::string dir = MakeTempDir("skingen");
+  const std::string command = "python3 '" + FixturePath("../../tools/skingen/skingen.py") + "' '" + dir + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  for (const char* name :
+       {"SKIN.INI", "main.bmp", "pw.bmp", "menuitems.bmp", "active.bmp", "controls.bmp", "grids.bmp", "hw.bmp"}) {
+    const std::string drawn = ReadFile(dir + "/" + name);
+    EXPECT_FALSE(drawn.empty()) << name;
+    EXPECT_TRUE(drawn == ReadFile(AssetPath(name))) << name << " differs from what tools/skingen draws";
+  }
 }
 
 }  // namespace
