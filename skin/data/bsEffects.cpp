@@ -126,17 +126,18 @@ struct MorphTable {
 
 // Blends n channels of row c towards row t by k: Round((1 - k) * c + k * t). Large pictures go 16
 // channels at a time in fixed point: A = (2^14 - K) * c + K * t with K = k * 2^14 rounded, which is
-// within 128 / 2^14 of the exact value times 2^14. Where A / 2^14 lies further than that from a
+// within 128 units of the exact value times 2^14. Where A / 2^14 lies further than 130 units from a
 // half, it rounds as the exact value does; channels closer to a half take exact(c, t), the value
 // computed in extended precision.
 #if defined(BS_HAVE_AVX2_PATH)
 // The same 32 channels at a time, on processors that have the wider instructions. Returns the
 // number of channels done; the caller finishes the row.
 template <class Exact>
-__attribute__((target("avx2"))) int BlendRowAvx2(std::uint8_t* c, const std::uint8_t* t, int n, int K, Exact& exact) {
+__attribute__((target("avx2"))) int BlendRowAvx2(std::uint8_t* c, const std::uint8_t* t, int n, int K, bool exactK,
+                                                 Exact& exact) {
   const __m256i coef = _mm256_set1_epi32((K << 16) | (16384 - K));
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i half = _mm256_set1_epi32(0x2000);
+  const __m256i halfDown = _mm256_set1_epi32(0x1FFF), one = _mm256_set1_epi32(1);
   const __m256i fracMask = _mm256_set1_epi32(0x3FFF);
   const __m256i low = _mm256_set1_epi32(0x2000 - 130), high = _mm256_set1_epi32(0x2000 + 130);
   int i = 0;
@@ -150,9 +151,11 @@ __attribute__((target("avx2"))) int BlendRowAvx2(std::uint8_t* c, const std::uin
     for (int q = 0; q < 4; ++q) {
       const __m256i pairs = (q & 1) ? _mm256_unpackhi_epi8(ct[q >> 1], zero) : _mm256_unpacklo_epi8(ct[q >> 1], zero);
       const __m256i a = _mm256_madd_epi16(pairs, coef);
-      r[q] = _mm256_srli_epi32(_mm256_add_epi32(a, half), 14);
+      // Nearest, halves to even.
+      const __m256i odd = _mm256_and_si256(_mm256_srli_epi32(a, 14), one);
+      r[q] = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(a, halfDown), odd), 14);
       const __m256i frac = _mm256_and_si256(a, fracMask);
-      near[q] = _mm256_and_si256(_mm256_cmpgt_epi32(frac, low), _mm256_cmpgt_epi32(high, frac));
+      near[q] = exactK ? zero : _mm256_and_si256(_mm256_cmpgt_epi32(frac, low), _mm256_cmpgt_epi32(high, frac));
     }
     const __m256i out = _mm256_packus_epi16(_mm256_packs_epi32(r[0], r[1]), _mm256_packs_epi32(r[2], r[3]));
     unsigned mask = unsigned(_mm256_movemask_epi8(
@@ -181,14 +184,17 @@ bool HasAvx2() {
 template <class Exact>
 void BlendRowFast(std::uint8_t* c, const std::uint8_t* t, int n, Real k, Exact&& exact) {
   int i = 0;
+  const int K = Round(k * 16384);
+  // When k is a multiple of 2^-14 (0.5, 0.25, ...) the fixed-point value is the exact value, and so
+  // is the extended one: rounding it halves to even gives the result with nothing left near a half.
+  const bool exactK = Real(K) == k * 16384;
 #if defined(BS_HAVE_AVX2_PATH)
-  if (HasAvx2()) i = BlendRowAvx2(c, t, n, Round(k * 16384), exact);
+  if (HasAvx2()) i = BlendRowAvx2(c, t, n, K, exactK, exact);
 #endif
 #if defined(__SSE2__)
-  const int K = Round(k * 16384);
   const __m128i coef = _mm_set1_epi32((K << 16) | (16384 - K));  // (c, t) pairs times (2^14 - K, K)
   const __m128i zero = _mm_setzero_si128();
-  const __m128i half = _mm_set1_epi32(0x2000);
+  const __m128i halfDown = _mm_set1_epi32(0x1FFF), one = _mm_set1_epi32(1);
   const __m128i fracMask = _mm_set1_epi32(0x3FFF);
   const __m128i low = _mm_set1_epi32(0x2000 - 130), high = _mm_set1_epi32(0x2000 + 130);
   for (; i + 16 <= n; i += 16) {
@@ -200,9 +206,10 @@ void BlendRowFast(std::uint8_t* c, const std::uint8_t* t, int n, Real k, Exact&&
     for (int q = 0; q < 4; ++q) {
       const __m128i pairs = (q & 1) ? _mm_unpackhi_epi8(ct[q >> 1], zero) : _mm_unpacklo_epi8(ct[q >> 1], zero);
       const __m128i a = _mm_madd_epi16(pairs, coef);
-      r[q] = _mm_srli_epi32(_mm_add_epi32(a, half), 14);
+      const __m128i odd = _mm_and_si128(_mm_srli_epi32(a, 14), one);
+      r[q] = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(a, halfDown), odd), 14);
       const __m128i frac = _mm_and_si128(a, fracMask);
-      near[q] = _mm_and_si128(_mm_cmpgt_epi32(frac, low), _mm_cmplt_epi32(frac, high));
+      near[q] = exactK ? zero : _mm_and_si128(_mm_cmpgt_epi32(frac, low), _mm_cmplt_epi32(frac, high));
     }
     const __m128i out = _mm_packus_epi16(_mm_packs_epi32(r[0], r[1]), _mm_packs_epi32(r[2], r[3]));
     int mask = _mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(near[0], near[1]), _mm_packs_epi32(near[2], near[3])));
@@ -223,22 +230,31 @@ void BlendRowFast(std::uint8_t* c, const std::uint8_t* t, int n, Real k, Exact&&
 // ---- Effects ----------------------------------------------------------------------------------
 
 namespace {
-// Applies a per-channel table to every row.
-void MapChannels(TbsEffectBmp& b, const std::uint8_t (&table)[256]) {
+// Blends every channel towards the constant tc by x: (1 - x) * c + x * tc. table holds the exact
+// result of every channel value; small pictures just look it up.
+void BlendAllTowards(TbsEffectBmp& b, std::uint8_t tc, Real x, const std::uint8_t (&table)[256]) {
   const int n = 3 * b.Width();
-  for (int y = 0; y < b.Height(); ++y) {
-    std::uint8_t* row = b.RowAddress(y);
-    for (int i = 0; i < n; ++i) row[i] = table[row[i]];
+  if (std::int64_t(n) * b.Height() < 4 * 65536) {
+    for (int y = 0; y < b.Height(); ++y) {
+      std::uint8_t* row = b.RowAddress(y);
+      for (int i = 0; i < n; ++i) row[i] = table[row[i]];
+    }
+    return;
   }
+  const std::vector<std::uint8_t> target(std::size_t(n), tc);
+  auto exact = [&](std::uint8_t c, std::uint8_t) { return table[c]; };
+  for (int y = 0; y < b.Height(); ++y) BlendRowFast(b.RowAddress(y), target.data(), n, x, exact);
 }
 }  // namespace
 
+// (1 - x) * c + 255 * x is the blend towards white by x, and (1 - x) * c the blend towards black
+// ((1 - x) * c + x * 0 is the same number).
 void TbsEffectBmp::ChangeBrightness(double amount) {
   if (Blank()) return;
   const Real x = Limit01(amount);
   std::uint8_t table[256];
   for (int c = 0; c < 256; ++c) table[c] = Clamp8(Round((1 - x) * c + 255 * x));
-  MapChannels(*this, table);
+  BlendAllTowards(*this, 255, x, table);
 }
 
 void TbsEffectBmp::ChangeDarkness(double amount) {
@@ -246,7 +262,7 @@ void TbsEffectBmp::ChangeDarkness(double amount) {
   const Real x = Limit01(amount);
   std::uint8_t table[256];
   for (int c = 0; c < 256; ++c) table[c] = Clamp8(Round((1 - x) * c));
-  MapChannels(*this, table);
+  BlendAllTowards(*this, 0, x, table);
 }
 
 void TbsEffectBmp::GrayScale() {

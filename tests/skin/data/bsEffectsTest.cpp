@@ -251,7 +251,7 @@ TEST(bsEffects, LargeMorphMatchesSmallMorph) {
 TEST(bsEffects, LargeMorphRoundsEveryChannelPairExactly) {
   // Row 0 holds every (c, t) pair once; the picture is large enough for the fast path.
   const int w = 21846, h = 4;
-  for (double k : {0.3, 1.0 / 3, 0.123456789, 0.5, 0.99, 0.2 + 0.2 + 0.2}) {
+  for (double k : {0.3, 1.0 / 3, 0.123456789, 0.5, 0.25, 0.75, 0.99, 0.2 + 0.2 + 0.2}) {
     TbsEffectBmp b(w, h), t(w, h);
     for (int i = 0; i < 65536; ++i) {
       b.RowAddress(0)[i] = std::uint8_t(i >> 8);
@@ -267,6 +267,27 @@ TEST(bsEffects, LargeMorphRoundsEveryChannelPairExactly) {
         ADD_FAILURE() << "k " << k << " c " << (i >> 8) << " t " << (i & 255) << ": " << int(b.RowAddress(0)[i])
                       << " instead of " << expected;
     }
+  }
+}
+
+TEST(bsEffects, LargeBrightnessAndDarknessRoundEveryValueExactly) {
+  const int w = 400, h = 300;  // large enough for the fast path
+  for (double x : {0.5, 0.3, 0.25, 1.0 / 3, 0.123456789, 0.7}) {
+    TbsEffectBmp bright(w, h), dark(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int i = 0; i < 3 * w; ++i) bright.RowAddress(y)[i] = dark.RowAddress(y)[i] = std::uint8_t(i + y);
+    bright.ChangeBrightness(x);
+    dark.ChangeDarkness(x);
+    const long double xx = x;
+    int wrong = 0;
+    for (int y = 0; y < h; y += 7)
+      for (int i = 0; i < 3 * w; ++i) {
+        const int c = std::uint8_t(i + y);
+        const int eb = int(std::nearbyint((1 - xx) * c + 255 * xx)), ed = int(std::nearbyint((1 - xx) * c));
+        if ((bright.RowAddress(y)[i] != eb || dark.RowAddress(y)[i] != ed) && wrong++ < 3)
+          ADD_FAILURE() << "x " << x << " c " << c << ": " << int(bright.RowAddress(y)[i]) << "/" << eb << " "
+                        << int(dark.RowAddress(y)[i]) << "/" << ed;
+      }
   }
 }
 
