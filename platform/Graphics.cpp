@@ -847,12 +847,15 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& src, const TRect& srcRect) {
       return;
     }
   }
-  // Through the painter (window canvases, 8-bit targets with another palette).
-  QImage piece(dr.width(), dr.height(), QImage::Format_RGB32);
+  // Through the painter (window canvases, 8-bit targets with another palette), for the part of
+  // the destination that lies on the surface.
+  const QRect visible = dr.intersected(QRect(0, 0, Width(), Height()));
+  if (visible.isEmpty()) return;
+  QImage piece(visible.width(), visible.height(), QImage::Format_RGB32);
   piece.fill(Qt::black);
-  Blit(piece, piece.rect(), *simg, sr, piece.rect());
+  Blit(piece, dr.translated(-visible.topLeft()), *simg, sr, piece.rect());
   Paint p(*this);
-  p->drawImage(QPoint(dest.Left, dest.Top), piece);
+  p->drawImage(QPoint(visible.left() - origin_.X, visible.top() - origin_.Y), piece);
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bmp) {

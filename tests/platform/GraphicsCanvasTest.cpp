@@ -199,6 +199,18 @@ TEST(GraphicsCanvas, CanvasOverAnExternalPainter) {
   EXPECT_EQ(img.pixel(3, 0), qRgb(0, 0, 0));
   EXPECT_EQ(img.pixel(3, 3), qRgb(255, 255, 255));
   EXPECT_EQ(img.pixel(1, 1), qRgb(255, 0, 0));
+
+  // A huge stretch onto a window canvas: only the part on the surface is made.
+  QImage win(4, 4, QImage::Format_RGB32);
+  win.fill(Qt::white);
+  {
+    QPainter p(&win);
+    TCanvas cv(&p, 4, 4);
+    cv.SetOrigin(-1, 0);
+    cv.StretchDraw(Rect(-100000, -100001, 100002, 100001), src);  // the surface shows pixel (1, 1): red
+  }
+  EXPECT_EQ(win.pixel(0, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(win.pixel(3, 3), qRgb(255, 0, 0));
 }
 
 TEST(GraphicsRegion, CombineOffsetContainsAndBounds) {
