@@ -217,7 +217,9 @@ void TileX(TBitmap* target, TBitmap* picture, const TRect& piece, int x0, int x1
     RepeatColumns(target, x0, w, x1, y0, y1);
     return;
   }
-  for (int x = x0; x < x1; x += d) {
+  // Tiles wholly left of or right of the target draw nothing and are skipped.
+  const int end = std::min(x1, target->Width());
+  for (int x = x0 < 0 ? x0 + (-x0 / d) * d : x0; x < end; x += d) {
     const int w = std::min(d, x1 - x);
     CopyPiece(target, Rect(x, y0, x + w, y1), picture, Rect(piece.Left, piece.Top, piece.Left + w, piece.Bottom));
   }
@@ -233,7 +235,8 @@ void TileY(TBitmap* target, TBitmap* picture, const TRect& piece, int y0, int y1
     RepeatRows(target, d, y0, y1, x0, x1);
     return;
   }
-  for (int y = y0; y < y1; y += d) {
+  const int end = std::min(y1, target->Height());
+  for (int y = y0 < 0 ? y0 + (-y0 / d) * d : y0; y < end; y += d) {
     const int h = std::min(d, y1 - y);
     CopyPiece(target, Rect(x0, y, x1, y + h), picture, Rect(piece.Left, piece.Top, piece.Right, piece.Top + h));
   }
@@ -250,9 +253,10 @@ void TileArea(TBitmap* target, TBitmap* picture, const TRect& piece, const TRect
     RepeatRows(target, ph, area.Top, area.Bottom, area.Left, area.Right);
     return;
   }
-  for (int x = area.Left; x < area.Right; x += pw) {
+  const int right = std::min(area.Right, target->Width()), bottom = std::min(area.Bottom, target->Height());
+  for (int x = area.Left < 0 ? area.Left + (-area.Left / pw) * pw : area.Left; x < right; x += pw) {
     const int w = std::min(pw, area.Right - x);
-    for (int y = area.Top; y < area.Bottom; y += ph) {
+    for (int y = area.Top < 0 ? area.Top + (-area.Top / ph) * ph : area.Top; y < bottom; y += ph) {
       const int h = std::min(ph, area.Bottom - y);
       CopyPiece(target, Rect(x, y, x + w, y + h), picture, Rect(piece.Left, piece.Top, piece.Left + w, piece.Top + h));
     }

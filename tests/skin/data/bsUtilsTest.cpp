@@ -222,6 +222,10 @@ TEST(bsUtils, TileSkinRect) {
     if (x >= 7 || y >= 5) return Point(-1, -1);
     return Point(3 + x % 3, 3 + y % 2);
   }, "tile");
+  // An area far larger than the target: only the tiles on the target are drawn.
+  TBitmap huge;
+  TileSkinRect(Rect(1, 1, 4, 3), Rect(0, 0, 1000000000, 1000000000), &huge, &pic, Rect(2, 2, 12, 12), 9, 6);
+  ExpectMapping(huge, 9, 6, [](int x, int y) { return Point(3 + x % 3, 3 + y % 2); }, "huge area");
   TBitmap z;
   TileSkinRect(Rect(1, 1, 1, 3), Rect(0, 0, 7, 5), &z, &pic, Rect(2, 2, 12, 12), 7, 5);
   EXPECT_EQ(From(z, 0, 0), Point(-1, -1));
