@@ -18,12 +18,12 @@ class TControlBridge : public QObject {
  public:
   explicit TControlBridge(TControl* control) : control_(control) {}
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool Dispatch(QEvent* event, unsigned msg, WPARAM w, LPARAM l);
   // Set when the message for the event in flight reached DefaultHandler.
   QEvent* current = nullptr;
   bool defaulted = false;
 
  private:
-  bool Dispatch(QEvent* event, unsigned msg, WPARAM w, LPARAM l);
   TControl* control_;
 };
 
@@ -88,6 +88,9 @@ bool TControlBridge::Dispatch(QEvent* event, unsigned msg, WPARAM w, LPARAM l) {
 }
 
 bool TControlBridge::eventFilter(QObject* watched, QEvent* event) {
+  bool handled = false;
+  bool stop = control_->FilterEvent(watched, event, handled);
+  if (handled) return stop;
   if (watched != control_->Widget()) return false;
   switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -175,6 +178,14 @@ void TControl::SetWidget(QWidget* widget) {
   ApplyCaption();
 }
 
+void TControl::WatchWidget(QWidget* widget) {
+  if (widget && bridge_) widget->installEventFilter(bridge_);
+}
+
+bool TControl::DispatchEvent(QEvent* event, unsigned msg, WPARAM w, LPARAM l) {
+  return bridge_ ? bridge_->Dispatch(event, msg, w, l) : false;
+}
+
 void TControl::SetParent(TWinControl* parent) {
   if (parent_ == parent) return;
   if (parent_) {
@@ -184,7 +195,7 @@ void TControl::SetParent(TWinControl* parent) {
   parent_ = parent;
   if (parent_) parent_->controls_.push_back(this);
   if (widget_) {
-    widget_->setParent(parent_ ? parent_->Widget() : nullptr);
+    widget_->setParent(parent_ ? parent_->ClientWidget() : nullptr);
     widget_->setGeometry(left_, top_, width_, height_);
     widget_->setVisible(visible_ && parent_);
   }
@@ -211,14 +222,16 @@ void TControl::SetClientSize(int width, int height) {
 }
 
 TPoint TControl::ClientToScreen(TPoint p) const {
-  if (!widget_) return p;
-  QPoint q = widget_->mapToGlobal(QPoint(p.X, p.Y));
+  QWidget* w = ClientWidget();
+  if (!w) return p;
+  QPoint q = w->mapToGlobal(QPoint(p.X, p.Y));
   return TPoint{q.x(), q.y()};
 }
 
 TPoint TControl::ScreenToClient(TPoint p) const {
-  if (!widget_) return p;
-  QPoint q = widget_->mapFromGlobal(QPoint(p.X, p.Y));
+  QWidget* w = ClientWidget();
+  if (!w) return p;
+  QPoint q = w->mapFromGlobal(QPoint(p.X, p.Y));
   return TPoint{q.x(), q.y()};
 }
 

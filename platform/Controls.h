@@ -83,6 +83,9 @@ class TControl : public TComponent {
   virtual void Click();
 
   QWidget* Widget() const { return widget_; }
+  // The widget that holds the control's children and its client area (Widget() but for forms,
+  // whose window has a frame around the client).
+  virtual QWidget* ClientWidget() const { return widget_; }
   void Invalidate();
   void Repaint();
   void BringToFront();
@@ -93,6 +96,16 @@ class TControl : public TComponent {
   virtual void ApplyFont();
   virtual void ApplyCaption();
   virtual void Resized() {}
+  // A look at every event of the control's widgets before they become messages; handled := true
+  // takes the event over (the result then says whether the toolkit stops it).
+  virtual bool FilterEvent(QObject* watched, QEvent* event, bool& handled) {
+    (void)watched; (void)event; handled = false; return false;
+  }
+  // Passes the events of one more widget of the control through FilterEvent.
+  void WatchWidget(QWidget* widget);
+  // Sends msg for the toolkit event in flight; true when the toolkit must not handle the event
+  // (it did not reach DefaultHandler).
+  bool DispatchEvent(QEvent* event, unsigned msg, WPARAM w, LPARAM l);
 
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 

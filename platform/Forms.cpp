@@ -2,6 +2,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <climits>
@@ -18,12 +23,48 @@ class TFormWidget : public QWidget {
   TFormWidget() : QWidget(nullptr) { setAttribute(Qt::WA_DeleteOnClose, false); }
 };
 
+// The client area of a form: holds the form's children; its background is the form's
+// WM_ERASEBKGND.
+class TFormClientWidget : public QWidget {
+ public:
+  explicit TFormClientWidget(QWidget* parent) : QWidget(parent) {}
+};
+
+LPARAM ScreenParam(TPoint p) { return MakeLParam(p.X, p.Y); }
+
+TPoint GlobalPoint(QMouseEvent* me) {
+  QPointF g = me->globalPosition();
+  return TPoint{int(g.x()), int(g.y())};
+}
+
 }  // namespace
+
+TWindowCanvas::TWindowCanvas(TForm* form) : form_(form) {
+  TBitmap& img = form->frameImage_;
+  if (img.Width() != form->Width() || img.Height() != form->Height()) {
+    if (img.PixelFormat() != pf32bit) img.SetPixelFormat(pf32bit);
+    img.SetSize(std::max(0, form->Width()), std::max(0, form->Height()));
+  }
+  canvas_ = img.Canvas();
+  canvas_->Save();
+  canvas_->ClearClip();
+  canvas_->SetOrigin(0, 0);
+}
+
+TWindowCanvas::~TWindowCanvas() {
+  canvas_->Restore();
+  form_->framePainted_ = true;
+  if (form_->Widget()) form_->Widget()->update();
+}
 
 TForm::TForm(TComponent* owner) : TWinControl(owner) {
   auto* w = new TFormWidget();
-  w->setAutoFillBackground(true);
+  w->setAutoFillBackground(false);
+  w->setMouseTracking(true);
+  clientWidget_ = new TFormClientWidget(w);
+  clientWidget_->setAutoFillBackground(false);
   SetWidget(w);
+  WatchWidget(clientWidget_);
   SetColor(clBtnFace);
   Application()->AddForm(this);
 }
@@ -31,20 +72,222 @@ TForm::TForm(TComponent* owner) : TWinControl(owner) {
 TForm::~TForm() {
   BeginDestroy();
   if (OnDestroy) OnDestroy(this);
+  Perform(WM_DESTROY);
   Application()->RemoveForm(this);
+  if (sizeMoveHit_ && Widget()) Widget()->releaseMouse();
+  // The children's widgets belong to their own controls.
+  for (QObject* child : clientWidget_->children())
+    if (auto* cw = qobject_cast<QWidget*>(child)) cw->setParent(nullptr);
+  delete clientWidget_;
+  clientWidget_ = nullptr;
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-  TWinControl::SetBounds(left, top, width, height);
+  width = std::max(0, width);
+  height = std::max(0, height);
+  const bool moved = left != left_ || top != top_;
+  const bool resized = width != width_ || height != height_;
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
   if (Widget()) {
     Widget()->move(left, top);
     Widget()->resize(width, height);
   }
+  if (resized) {
+    PlaceClient();
+    framePainted_ = false;
+  }
+  if (moved) Perform(WM_MOVE, 0, MakeLParam(left, top));
+  if (resized) {
+    Resized();
+    Perform(WM_SIZE, SIZE_RESTORED, MakeLParam(clientInWindow_.Width(), clientInWindow_.Height()));
+    if (Widget()) Widget()->update();
+  }
+}
+
+void TForm::SetClientSize(int width, int height) {
+  // A size given while the form is built is its designed client size: it holds again once
+  // every component is loaded, whatever frame a component gave the form meanwhile.
+  if (loading_) designedClient_ = TSize{width, height};
+  TWinControl::SetClientSize(width, height);
+}
+
+TPoint TForm::ClientOrigin() const {
+  return TPoint{left_ + clientInWindow_.Left, top_ + clientInWindow_.Top};
+}
+
+void TForm::PlaceClient() {
+  TRect client = Rect(0, 0, width_, height_);
+  if (Frameless()) {
+    TNCCalcSizeParams p;
+    p.rgrc[0] = Bounds(left_, top_, width_, height_);
+    p.rgrc[1] = p.rgrc[0];
+    p.rgrc[2] = p.rgrc[0];
+    Perform(WM_NCCALCSIZE, 0, reinterpret_cast<LPARAM>(&p));
+    client = p.rgrc[0];
+    OffsetRect(client, -left_, -top_);
+    // Never outside the window, never negative.
+    client.Left = std::clamp(client.Left, 0, width_);
+    client.Top = std::clamp(client.Top, 0, height_);
+    client.Right = std::clamp(client.Right, client.Left, width_);
+    client.Bottom = std::clamp(client.Bottom, client.Top, height_);
+  }
+  clientInWindow_ = client;
+  if (clientWidget_) clientWidget_->setGeometry(client.Left, client.Top, client.Width(), client.Height());
+}
+
+void TForm::FrameChanged() {
+  TRect before = clientInWindow_;
+  PlaceClient();
+  framePainted_ = false;
+  if (clientInWindow_.Width() != before.Width() || clientInWindow_.Height() != before.Height()) {
+    Resized();
+    Perform(WM_SIZE, SIZE_RESTORED, MakeLParam(clientInWindow_.Width(), clientInWindow_.Height()));
+  }
+  if (Widget()) Widget()->update();
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle s) {
+  borderStyle_ = s;
+  if (s == bsNone) style_ &= ~(WS_CAPTION | WS_THICKFRAME);
+  else if (Sizeable()) style_ |= WS_THICKFRAME;
+  else style_ &= ~WS_THICKFRAME;
+  ApplyWindowFlags();
+  FrameChanged();
+}
+
+void TForm::SetWindowStyle(unsigned style) {
+  if (style == style_) return;
+  style_ = style;
+  ApplyWindowFlags();
+  FrameChanged();
+}
+
+void TForm::ApplyWindowFlags() {
+  QWidget* w = Widget();
+  if (!w) return;
+  const bool frameless = Frameless();
+  if (bool(w->windowFlags() & Qt::FramelessWindowHint) == frameless) return;
+  const bool visible = w->isVisible();
+  w->setWindowFlag(Qt::FramelessWindowHint, frameless);  // hides the window
+  w->setGeometry(left_, top_, width_, height_);
+  if (visible) w->show();
+}
+
+void TForm::RecreateWnd() {
+  Perform(WM_DESTROY);
+  ApplyWindowFlags();
+  FrameChanged();
+  if (hasRegion_ && Widget()) Widget()->setMask(region_.ToQRegion());
+  RedrawFrame();
+  if (clientWidget_) clientWidget_->update();
+}
+
+void TForm::SetWindowRgn(const TRegion& region, bool redraw) {
+  region_ = region;
+  hasRegion_ = !region.IsEmpty();
+  if (QWidget* w = Widget()) {
+    if (hasRegion_) w->setMask(region_.ToQRegion());
+    else w->clearMask();
+  }
+  if (redraw) RedrawFrame();
+}
+
+void TForm::RedrawFrame() {
+  if (Frameless()) Perform(WM_NCPAINT, 0, 0);
+  if (Widget()) Widget()->update();
+}
+
+QImage TForm::GrabWindow() {
+  QWidget* w = Widget();
+  if (!w) return QImage();
+  if (Frameless() && !framePainted_) Perform(WM_NCPAINT, 0, 0);
+  return w->grab().toImage();
+}
+
+int TForm::HitTest(TPoint screenPoint) {
+  return int(Perform(WM_NCHITTEST, 0, ScreenParam(screenPoint)));
+}
+
+void TForm::SetSizeCursor(int hit) {
+  QWidget* w = Widget();
+  if (!w) return;
+  switch (hit) {
+    case HTLEFT: case HTRIGHT: w->setCursor(Qt::SizeHorCursor); break;
+    case HTTOP: case HTBOTTOM: w->setCursor(Qt::SizeVerCursor); break;
+    case HTTOPLEFT: case HTBOTTOMRIGHT: w->setCursor(Qt::SizeFDiagCursor); break;
+    case HTTOPRIGHT: case HTBOTTOMLEFT: w->setCursor(Qt::SizeBDiagCursor); break;
+    default: w->unsetCursor(); break;
+  }
+}
+
+void TForm::BeginSizeMove(int hit, TPoint screenPoint) {
+  if (sizeMoveHit_) return;
+  const bool sizing = hit >= HTLEFT && hit <= HTBOTTOMRIGHT;
+  if (hit != HTCAPTION && !sizing) return;
+  Perform(WM_ENTERSIZEMOVE);
+  TMinMaxInfo mmi;
+  TRect screen{0, 0, 1 << 15, 1 << 15};
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    QRect g = s->virtualGeometry();
+    screen = Rect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
+  }
+  mmi.ptMaxSize = TPoint{screen.Width(), screen.Height()};
+  mmi.ptMaxPosition = TPoint{0, 0};
+  mmi.ptMinTrackSize = TPoint{1, 1};
+  mmi.ptMaxTrackSize = TPoint{screen.Width() + 12, screen.Height() + 12};
+  Perform(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  sizeMoveLimits_ = mmi;
+  sizeMoveHit_ = hit;
+  sizeMoveStart_ = screenPoint;
+  sizeMoveBounds_ = BoundsRect();
+  if (Widget() && Widget()->isVisible()) Widget()->grabMouse();
+}
+
+void TForm::SizeMoveTo(TPoint p) {
+  if (!sizeMoveHit_) return;
+  const int dx = p.X - sizeMoveStart_.X, dy = p.Y - sizeMoveStart_.Y;
+  TRect r = sizeMoveBounds_;
+  if (sizeMoveHit_ == HTCAPTION) {
+    OffsetRect(r, dx, dy);
+    Perform(WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
+  } else {
+    const int h = sizeMoveHit_;
+    const bool left = h == HTLEFT || h == HTTOPLEFT || h == HTBOTTOMLEFT;
+    const bool right = h == HTRIGHT || h == HTTOPRIGHT || h == HTBOTTOMRIGHT;
+    const bool top = h == HTTOP || h == HTTOPLEFT || h == HTTOPRIGHT;
+    const bool bottom = h == HTBOTTOM || h == HTBOTTOMLEFT || h == HTBOTTOMRIGHT;
+    const TMinMaxInfo& m = sizeMoveLimits_;
+    auto fit = [](int v, int lo, int hi) { return std::max(lo, std::min(v, std::max(lo, hi))); };
+    if (left) r.Left = r.Right - fit(r.Width() - dx, m.ptMinTrackSize.X, m.ptMaxTrackSize.X);
+    if (right) r.Right = r.Left + fit(r.Width() + dx, m.ptMinTrackSize.X, m.ptMaxTrackSize.X);
+    if (top) r.Top = r.Bottom - fit(r.Height() - dy, m.ptMinTrackSize.Y, m.ptMaxTrackSize.Y);
+    if (bottom) r.Bottom = r.Top + fit(r.Height() + dy, m.ptMinTrackSize.Y, m.ptMaxTrackSize.Y);
+    static const unsigned kEdge[] = {WMSZ_LEFT, WMSZ_RIGHT, WMSZ_TOP, WMSZ_TOPLEFT, WMSZ_TOPRIGHT,
+                                     WMSZ_BOTTOM, WMSZ_BOTTOMLEFT, WMSZ_BOTTOMRIGHT};
+    Perform(WM_SIZING, kEdge[h - HTLEFT], reinterpret_cast<LPARAM>(&r));
+  }
+  // Full-window drag: the window follows at once.
+  SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  if (QWidget* w = Widget(); w && w->isVisible()) w->repaint();
+}
+
+void TForm::EndSizeMove() {
+  if (!sizeMoveHit_) return;
+  sizeMoveHit_ = 0;
+  if (Widget()) Widget()->releaseMouse();
+  Perform(WM_EXITSIZEMOVE);
 }
 
 void TForm::AfterConstruction() {
   for (int i = 0; i < ComponentCount(); ++i) Components(i)->Loaded();
   Loaded();
+  loading_ = false;
+  if (designedClient_.cx > 0 && designedClient_.cy > 0 &&
+      (ClientWidth() != designedClient_.cx || ClientHeight() != designedClient_.cy))
+    TWinControl::SetClientSize(designedClient_.cx, designedClient_.cy);
   UpdateTabChain();
   // An error in the creation handler is shown; the form is still created.
   try {
@@ -62,6 +305,258 @@ bool TForm::Active() const { return Widget() && Widget()->isActiveWindow(); }
 
 void TForm::ApplyCaption() {
   if (Widget()) Widget()->setWindowTitle(Big5ToQString(Caption()));
+}
+
+void TForm::SetCaption(const std::string& text) {
+  TWinControl::SetCaption(text);
+  Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Caption().c_str()));
+}
+
+namespace {
+
+WPARAM KeysOf(QMouseEvent* me) {
+  WPARAM k = 0;
+  if (me->buttons() & Qt::LeftButton) k |= MK_LBUTTON;
+  if (me->buttons() & Qt::RightButton) k |= MK_RBUTTON;
+  if (me->buttons() & Qt::MiddleButton) k |= MK_MBUTTON;
+  if (me->modifiers() & Qt::ShiftModifier) k |= MK_SHIFT;
+  if (me->modifiers() & Qt::ControlModifier) k |= MK_CONTROL;
+  return k;
+}
+
+// Message of a mouse button event: base is the button's "down" message.
+unsigned ButtonMessage(QMouseEvent* me, unsigned leftDown, unsigned rightDown, unsigned middleDown) {
+  unsigned base = me->button() == Qt::RightButton ? rightDown : me->button() == Qt::MiddleButton ? middleDown : leftDown;
+  if (me->type() == QEvent::MouseButtonRelease) return base + 1;
+  if (me->type() == QEvent::MouseButtonDblClick) return base + 2;
+  return base;
+}
+
+}  // namespace
+
+bool TForm::FilterEvent(QObject* watched, QEvent* event, bool& handled) {
+  handled = false;
+  QWidget* outer = Widget();
+  if (!outer) return false;
+  if (watched == clientWidget_) {
+    switch (event->type()) {
+      case QEvent::Paint:
+        handled = true;
+        ClientPaint(event);
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick: {
+        handled = true;
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress && !Active())
+          Perform(WM_MOUSEACTIVATE, 0, MakeLParam(HTCLIENT, int(ButtonMessage(me, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN))));
+        QPointF p = me->position();
+        return DispatchEvent(event, ButtonMessage(me, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN), KeysOf(me),
+                             MakeLParam(int(p.x()), int(p.y())));
+      }
+      case QEvent::MouseMove: {
+        handled = true;
+        auto* me = static_cast<QMouseEvent*>(event);
+        QPointF p = me->position();
+        return DispatchEvent(event, WM_MOUSEMOVE, KeysOf(me), MakeLParam(int(p.x()), int(p.y())));
+      }
+      default: return false;
+    }
+  }
+  if (watched != outer) return false;
+  switch (event->type()) {
+    case QEvent::Paint:
+      handled = true;
+      FramePaint(event);
+      return true;
+    case QEvent::Resize:
+      handled = true;
+      if (outer->width() != width_ || outer->height() != height_) {
+        width_ = outer->width();
+        height_ = outer->height();
+        PlaceClient();
+        framePainted_ = false;
+        Resized();
+        DispatchEvent(event, WM_SIZE, SIZE_RESTORED, MakeLParam(clientInWindow_.Width(), clientInWindow_.Height()));
+      }
+      return false;
+    case QEvent::Move:
+      handled = true;
+      if (outer->x() != left_ || outer->y() != top_) {
+        left_ = outer->x();
+        top_ = outer->y();
+        DispatchEvent(event, WM_MOVE, 0, MakeLParam(left_, top_));
+      }
+      return false;
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate: {
+      handled = true;
+      const bool on = event->type() == QEvent::WindowActivate;
+      try {
+        Perform(WM_NCACTIVATE, on ? 1 : 0, 0);
+      } catch (const std::exception& e) {
+        Application()->HandleException(e);
+      }
+      return DispatchEvent(event, WM_ACTIVATE, on ? WA_ACTIVE : WA_INACTIVE, 0);
+    }
+    case QEvent::Show: {
+      handled = true;
+      bool stop = DispatchEvent(event, WM_SHOWWINDOW, 1, 0);
+      if (Frameless()) {
+        try {
+          Perform(WM_SYNCPAINT);
+        } catch (const std::exception& e) {
+          Application()->HandleException(e);
+        }
+      }
+      return stop;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+      if (!Frameless()) return false;
+      handled = true;
+      try {
+        NonClientMouse(event);
+      } catch (const std::exception& e) {
+        Application()->HandleException(e);
+      }
+      return true;
+    case QEvent::Leave:
+      if (!Frameless()) return false;
+      handled = true;
+      Perform(WM_NCMOUSELEAVE);
+      return DispatchEvent(event, CM_MOUSELEAVE, 0, 0);
+    default: return false;
+  }
+}
+
+void TForm::NonClientMouse(QEvent* event) {
+  auto* me = static_cast<QMouseEvent*>(event);
+  const TPoint screen = GlobalPoint(me);
+  if (sizeMoveHit_) {
+    if (event->type() == QEvent::MouseMove) SizeMoveTo(screen);
+    else if (event->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) EndSizeMove();
+    return;
+  }
+  const int hit = HitTest(screen);
+  if (event->type() == QEvent::MouseMove) {
+    if (Perform(WM_SETCURSOR, 0, MakeLParam(hit, int(WM_MOUSEMOVE))) == 0) SetSizeCursor(hit);
+    Perform(WM_NCMOUSEMOVE, WPARAM(hit), ScreenParam(screen));
+    return;
+  }
+  if (event->type() == QEvent::MouseButtonPress && !Active()) {
+    Perform(WM_MOUSEACTIVATE, 0, MakeLParam(hit, int(ButtonMessage(me, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN))));
+    if (Widget()) Widget()->activateWindow();
+  }
+  Perform(ButtonMessage(me, WM_NCLBUTTONDOWN, WM_NCRBUTTONDOWN, WM_NCMBUTTONDOWN), WPARAM(hit), ScreenParam(screen));
+}
+
+void TForm::ClientPaint(QEvent*) {
+  QPainter painter(clientWidget_);
+  TCanvas canvas(&painter, clientWidget_->width(), clientWidget_->height());
+  try {
+    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&canvas), 0);
+    Perform(WM_PAINT, reinterpret_cast<WPARAM>(&canvas), 0);
+  } catch (const std::exception& e) {
+    Application()->HandleException(e);
+  }
+}
+
+void TForm::FramePaint(QEvent*) {
+  if (!Frameless()) return;
+  if (!framePainted_ || frameImage_.Width() != width_ || frameImage_.Height() != height_) {
+    try {
+      Perform(WM_NCPAINT, 0, 0);
+    } catch (const std::exception& e) {
+      Application()->HandleException(e);
+    }
+    framePainted_ = true;
+  }
+  if (frameImage_.Empty()) return;
+  QPainter painter(Widget());
+  painter.drawImage(0, 0, frameImage_.Image());
+}
+
+void TForm::DefaultNCPaint() {
+  TWindowCanvas dc(this);
+  if (!IsRectEmpty(clientInWindow_)) dc->ExcludeClipRect(clientInWindow_);
+  dc->Brush.Color = clBtnFace;
+  dc->Brush.Style = bsSolid;
+  dc->FillRect(Rect(0, 0, width_, height_));
+}
+
+void TForm::DefaultHandler(TMessage& msg) {
+  switch (msg.Msg) {
+    case WM_NCCALCSIZE:  // no frame of its own: the whole window is client
+      msg.Result = 0;
+      return;
+    case WM_NCHITTEST: {
+      TPoint p{LoWord(msg.LParam) - left_, HiWord(msg.LParam) - top_};
+      msg.Result = PtInRect(clientInWindow_, p) ? HTCLIENT : PtInRect(Rect(0, 0, width_, height_), p) ? HTBORDER : HTNOWHERE;
+      return;
+    }
+    case WM_NCPAINT:
+      if (Frameless()) DefaultNCPaint();
+      return;
+    case WM_NCACTIVATE:
+      msg.Result = 1;
+      if (Frameless()) RedrawFrame();
+      return;
+    case WM_SYNCPAINT:
+      RedrawFrame();
+      return;
+    case WM_ERASEBKGND:
+      if (auto* c = reinterpret_cast<TCanvas*>(msg.WParam)) {
+        c->Brush.Color = Color();
+        c->Brush.Style = bsSolid;
+        c->FillRect(ClientRect());
+        msg.Result = 1;
+      }
+      return;
+    case WM_SETCURSOR:
+      if (Frameless()) {
+        SetSizeCursor(LoWord(msg.LParam));
+        msg.Result = 1;
+      }
+      return;
+    case WM_NCLBUTTONDOWN: {
+      const int hit = int(msg.WParam);
+      static const unsigned kEdge[] = {WMSZ_LEFT, WMSZ_RIGHT, WMSZ_TOP, WMSZ_TOPLEFT, WMSZ_TOPRIGHT,
+                                       WMSZ_BOTTOM, WMSZ_BOTTOMLEFT, WMSZ_BOTTOMRIGHT};
+      if (hit == HTCAPTION) Perform(WM_SYSCOMMAND, SC_MOVE | unsigned(HTCAPTION), msg.LParam);
+      else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT && (style_ & WS_THICKFRAME))
+        Perform(WM_SYSCOMMAND, SC_SIZE | kEdge[hit - HTLEFT], msg.LParam);
+      return;
+    }
+    case WM_NCLBUTTONDBLCLK:
+      if (int(msg.WParam) == HTCAPTION && (style_ & WS_MAXIMIZEBOX))
+        Perform(WM_SYSCOMMAND, Widget() && Widget()->isMaximized() ? SC_RESTORE : SC_MAXIMIZE, msg.LParam);
+      return;
+    case WM_SYSCOMMAND: {
+      const unsigned cmd = unsigned(msg.WParam) & 0xFFF0u;
+      const TPoint at{LoWord(msg.LParam), HiWord(msg.LParam)};
+      static const int kHit[] = {0, HTLEFT, HTRIGHT, HTTOP, HTTOPLEFT, HTTOPRIGHT, HTBOTTOM, HTBOTTOMLEFT, HTBOTTOMRIGHT};
+      switch (cmd) {
+        case SC_MOVE: BeginSizeMove(HTCAPTION, at); break;
+        case SC_SIZE: {
+          unsigned edge = unsigned(msg.WParam) & 0xFu;
+          if (edge >= 1 && edge <= 8) BeginSizeMove(kHit[edge], at);
+          break;
+        }
+        case SC_CLOSE: Close(); break;
+        case SC_MINIMIZE: if (Widget()) Widget()->showMinimized(); break;
+        case SC_MAXIMIZE: if (Widget()) Widget()->showMaximized(); break;
+        case SC_RESTORE: if (Widget()) Widget()->showNormal(); break;
+        default: break;
+      }
+      return;
+    }
+    default: break;
+  }
+  TWinControl::DefaultHandler(msg);
 }
 
 void TForm::WndProc(TMessage& msg) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "Graphics.h"
 
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
 using TBorderIcons = unsigned;
@@ -14,15 +15,108 @@ enum TPosition { poDesigned, poScreenCenter };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
+// Window style bits of a form. WS_CAPTION (border and dialog frame) asks for the system's own
+// frame; a form without it is a frameless window whose frame is drawn and hit-tested through
+// the non-client messages.
+enum : unsigned {
+  WS_OVERLAPPED = 0x00000000, WS_MAXIMIZEBOX = 0x00010000, WS_MINIMIZEBOX = 0x00020000,
+  WS_THICKFRAME = 0x00040000, WS_SYSMENU = 0x00080000, WS_DLGFRAME = 0x00400000,
+  WS_BORDER = 0x00800000, WS_CAPTION = 0x00C00000, WS_VISIBLE = 0x10000000, WS_POPUP = 0x80000000,
+};
+
+// WParam of WM_SIZING: the edge or corner being dragged.
+enum : unsigned {
+  WMSZ_LEFT = 1, WMSZ_RIGHT = 2, WMSZ_TOP = 3, WMSZ_TOPLEFT = 4, WMSZ_TOPRIGHT = 5, WMSZ_BOTTOM = 6,
+  WMSZ_BOTTOMLEFT = 7, WMSZ_BOTTOMRIGHT = 8,
+};
+
+// LParam of WM_NCCALCSIZE: rgrc[0] comes in as the window rectangle (screen coordinates) and
+// goes out as the client rectangle (screen coordinates).
+struct TNCCalcSizeParams {
+  TRect rgrc[3];
+};
+
+// LParam of WM_GETMINMAXINFO.
+struct TMinMaxInfo {
+  TPoint ptReserved;
+  TPoint ptMaxSize;
+  TPoint ptMaxPosition;
+  TPoint ptMinTrackSize;
+  TPoint ptMaxTrackSize;
+};
+
+class TForm;
+
+// The whole window (frame included) as a canvas, as WM_NCPAINT handlers draw on it. The clip
+// starts as the whole window; what is drawn shows at the next paint of the window.
+class TWindowCanvas {
+ public:
+  explicit TWindowCanvas(TForm* form);
+  ~TWindowCanvas();
+  TWindowCanvas(const TWindowCanvas&) = delete;
+  TWindowCanvas& operator=(const TWindowCanvas&) = delete;
+  TCanvas* Canvas() const { return canvas_; }
+  TCanvas* operator->() const { return canvas_; }
+
+ private:
+  TForm* form_;
+  TCanvas* canvas_;
+};
+
 class TForm : public TWinControl {
  public:
   explicit TForm(TComponent* owner);
   ~TForm() override;
 
   void SetBounds(int left, int top, int width, int height) override;
+  void SetClientSize(int width, int height) override;
+  void SetCaption(const std::string& text) override;
   TBorderIcons BorderIcons = biSystemMenu | biMinimize | biMaximize;
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
-  void SetBorderStyle(TFormBorderStyle s) { borderStyle_ = s; }
+  void SetBorderStyle(TFormBorderStyle s);
+  // Sizeable or sizeable tool window.
+  bool Sizeable() const { return borderStyle_ == bsSizeable || borderStyle_ == bsSizeToolWin; }
+
+  // ---- Non-client windowing ----------------------------------------------------------------
+  // The window style; a form starts with the system frame (WS_CAPTION). Clearing WS_CAPTION
+  // takes effect at once: the window turns frameless and asks WM_NCCALCSIZE for its client area.
+  unsigned WindowStyle() const { return style_; }
+  void SetWindowStyle(unsigned style);
+  // Frameless: the frame is the form's own (non-client messages in force).
+  bool Frameless() const { return (style_ & WS_CAPTION) == 0; }
+  // Builds the window again from its style: WM_DESTROY for the old window, the toolkit's window
+  // flags, a new client area (WM_NCCALCSIZE) and a full repaint. Bounds and children stay.
+  void RecreateWnd();
+  // Client area in window coordinates (the whole window while it has the system frame).
+  TRect WindowClientRect() const { return clientInWindow_; }
+  TRect ClientRect() const override { return Rect(0, 0, clientInWindow_.Width(), clientInWindow_.Height()); }
+  TPoint ClientOrigin() const;  // screen position of the client's top-left corner
+  // Asks WM_NCCALCSIZE again and places the client where it says (after a frame change).
+  void FrameChanged();
+
+  // The window's shape: pixels outside the region are not part of the window (neither drawn nor
+  // hit). The window keeps its own copy. An empty region removes the shape.
+  void SetWindowRgn(const TRegion& region, bool redraw);
+  bool HasWindowRgn() const { return hasRegion_; }
+  const TRegion& WindowRgn() const { return region_; }
+
+  // Sends WM_NCPAINT (both parameters 0) and shows the result.
+  void RedrawFrame();
+  // The composed window picture: the frame as the last WM_NCPAINT drew it.
+  const TBitmap& FrameImage() const { return frameImage_; }
+  // Renders the whole window, frame and children, as it shows on screen (offscreen too).
+  QImage GrabWindow();
+
+  // The move and size loop of the default window procedure, entered for a hit code (HTCAPTION
+  // moves, HTLEFT .. HTBOTTOMRIGHT size) at a screen point. Mouse moves and the button release
+  // that follow drive it; EndSizeMove ends it early.
+  void BeginSizeMove(int hitCode, TPoint screenPoint);
+  void SizeMoveTo(TPoint screenPoint);
+  void EndSizeMove();
+  bool InSizeMoveLoop() const { return sizeMoveHit_ != 0; }
+  // Whether windows are dragged with their contents (always, here).
+  static bool DragFullWindows() { return true; }
+  QWidget* ClientWidget() const override { return clientWidget_; }
   TPosition Position = poDesigned;
   bool AutoScroll = false;
 
@@ -44,11 +138,37 @@ class TForm : public TWinControl {
 
  protected:
   void WndProc(TMessage& msg) override;
+  void DefaultHandler(TMessage& msg) override;
   void ApplyCaption() override;
+  bool FilterEvent(QObject* watched, QEvent* event, bool& handled) override;
 
  private:
+  friend class TWindowCanvas;
+  void PlaceClient();
+  void ApplyWindowFlags();
+  void NonClientMouse(QEvent* event);
+  void ClientPaint(QEvent* event);
+  void FramePaint(QEvent* event);
+  int HitTest(TPoint screenPoint);
+  void DefaultNCPaint();
+  void SetSizeCursor(int hitCode);
+
   TFormBorderStyle borderStyle_ = bsSizeable;
   bool shownOnce_ = false;
+  bool loading_ = true;
+  unsigned style_ = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+  TRect clientInWindow_;
+  TSize designedClient_;
+  QWidget* clientWidget_ = nullptr;
+  TBitmap frameImage_;
+  bool framePainted_ = false;
+  TRegion region_;
+  bool hasRegion_ = false;
+  // Move/size loop: the hit code (0 outside the loop), where it started, the limits.
+  int sizeMoveHit_ = 0;
+  TPoint sizeMoveStart_;
+  TRect sizeMoveBounds_;
+  TMinMaxInfo sizeMoveLimits_;
 };
 
 class TApplication {

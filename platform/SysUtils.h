@@ -22,6 +22,8 @@ class Exception : public std::exception {
 
 POINTZERO_EXCEPTION(EConvertError, Exception);
 POINTZERO_EXCEPTION(EInvalidOperation, Exception);
+// An object of the wrong class where a particular one is required: "Invalid class typecast".
+POINTZERO_EXCEPTION(EInvalidCast, Exception);
 POINTZERO_EXCEPTION(EStreamError, Exception);
 POINTZERO_EXCEPTION(EReadError, EStreamError);
 POINTZERO_EXCEPTION(EFOpenError, EStreamError);
