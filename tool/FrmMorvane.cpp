@@ -150,9 +150,15 @@ TFormMorvane::TFormMorvane(TComponent* owner) : TForm(owner) {
   SQLQuery2->SQLConnection = SQLConnection1;
   SQLQuery2->MaxBlobSize = -1;
 
+  // The skinned frame: takes over the window's message handler as it is created.
+  bsSkinForm1 = new TbsSkinForm(this);
+  bsSkinForm1->SetName("bsSkinForm1");
+  bsSkinForm1->SetBorderIcons(biSystemMenu | biMinimize | biMaximize | biRollUp);
+
   bsSkinData1 = new TbsSkinData(this);
   bsSkinData1->SetName("bsSkinData1");
   bsSkinData1->EnableSkinEffects = true;
+  bsSkinForm1->SetSkinData(bsSkinData1);
 
   // The window's stored skin: packed from assets/skin when the program was built.
   bsCompressedStoredSkin1 = new TbsCompressedStoredSkin(this);

@@ -6,6 +6,7 @@
 #include "SqlExpr.h"
 #include "StdCtrls.h"
 #include "bsSkinData.h"
+#include "bsSkinForm.h"
 
 class TFormMorvane : public TForm {
  public:
@@ -24,6 +25,7 @@ class TFormMorvane : public TForm {
   TSQLConnection* SQLConnection1;
   TSQLQuery* SQLQuery1;
   TSQLQuery* SQLQuery2;
+  TbsSkinForm* bsSkinForm1;
   TbsSkinData* bsSkinData1;
   TbsCompressedStoredSkin* bsCompressedStoredSkin1;
 

@@ -1,0 +1,865 @@
+#include "bsSkinForm.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+
+#include "bsEffects.h"
+#include "bsUtils.h"
+
+namespace {
+
+constexpr unsigned kCaptionStyleMask = 0xFF3FFFFFu;  // clears WS_BORDER and WS_DLGFRAME
+
+TFont CaptionFont(TColor color) {
+  TFont f;
+  f.Name = "Arial";
+  f.Height = 14;
+  f.Style = fsBold;
+  f.Color = color;
+  return f;
+}
+
+// Every windowed control below parent, depth first.
+void ForEachControl(TWinControl* parent, const std::function<void(TControl*)>& fn) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    fn(c);
+    if (auto* w = dynamic_cast<TWinControl*>(c)) ForEachControl(w, fn);
+  }
+}
+
+// A classic 3-D frame line pair: top and left edges in topLeft, bottom and right in bottomRight.
+void Frame3D(TCanvas* c, TRect& r, TColor topLeft, TColor bottomRight) {
+  const int right = r.Right - 1, bottom = r.Bottom - 1;
+  c->Pen.Color = topLeft;
+  c->Pen.Style = psSolid;
+  c->Pen.Width = 1;
+  c->Polyline({Point(r.Left, bottom), Point(r.Left, r.Top), Point(right, r.Top)});
+  c->Pen.Color = bottomRight;
+  c->Polyline({Point(right, r.Top), Point(right, bottom), Point(r.Left - 1, bottom)});
+  r.Left += 1;
+  r.Top += 1;
+  r.Right -= 1;
+  r.Bottom -= 1;
+}
+
+void ApplyInactiveEffect(TbsEffectBmp& bmp, TbsInactiveEffect effect) {
+  switch (effect) {
+    case ieBrightness: bmp.ChangeBrightness(0.5); break;
+    case ieDarkness: bmp.ChangeDarkness(0.3); break;
+    case ieNoise: bmp.AddNoise(50); break;
+    case ieSplitBlur: bmp.SplitBlur(1); break;
+    case ieInvert: bmp.Invert(); break;
+    case ieGrayScale:
+    default: bmp.GrayScale(); break;
+  }
+}
+
+// Region of the black pixels of a mask strip placed at (x, y).
+TRegion StripRegion(TBitmap& strip, int x, int y) {
+  std::vector<std::uint8_t> data;
+  if (strip.Empty() || BuildMaskRegionData(&strip, x, y, data) == 0) return TRegion();
+  return RegionFromData(data);
+}
+
+}  // namespace
+
+// ---- attachment ---------------------------------------------------------------------------------
+
+TbsSkinForm::TbsSkinForm(TComponent* owner) : TComponent(owner) {
+  form_ = dynamic_cast<TForm*>(owner);
+  if (!form_) throw EInvalidCast("Invalid class typecast");
+  defCaptionFont_ = CaptionFont(clBtnText);
+  defInActiveCaptionFont_ = CaptionFont(clBtnShadow);
+  DefMenuItemFont.Name = "Arial";
+  DefMenuItemFont.Height = 14;
+  DefMenuItemFont.Color = clWindowText;
+
+  hoverTimer_ = new QTimer();
+  hoverTimer_->setInterval(50);
+  QObject::connect(hoverTimer_, &QTimer::timeout, [this] {
+    // Hover tracking follows the caption objects; with none there is nothing to track.
+    if (FrameObjects.empty()) hoverTimer_->stop();
+  });
+  morphStepTimer_ = new QTimer();
+  morphStepTimer_->setInterval(20);
+  QObject::connect(morphStepTimer_, &QTimer::timeout, [this] {
+    if (FrameObjects.empty()) morphStepTimer_->stop();
+  });
+  frameStepTimer_ = new QTimer();
+  frameStepTimer_->setInterval(25);
+  QObject::connect(frameStepTimer_, &QTimer::timeout, [this] {
+    if (FrameObjects.empty()) frameStepTimer_->stop();
+  });
+
+  form_->BorderIcons = 0;
+  form_->AutoScroll = false;
+
+  previousWindowProc_ = form_->WindowProc;
+  form_->WindowProc = [this](TMessage& m) { SkinWindowProc(m); };
+  form_->RecreateWnd();
+  form_->SetWindowStyle(form_->WindowStyle() & kCaptionStyleMask);
+}
+
+TbsSkinForm::~TbsSkinForm() {
+  BeginDestroy();
+  StopTimers();
+  if (form_ && !form_->Destroying()) form_->WindowProc = previousWindowProc_;
+  if (skinData_) skinData_->RemoveFreeNotification(this);
+  if (menusSkinData_) menusSkinData_->RemoveFreeNotification(this);
+  delete hoverTimer_;
+  delete morphStepTimer_;
+  delete frameStepTimer_;
+}
+
+void TbsSkinForm::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation != opRemove) return;
+  if (component == skinData_) skinData_ = nullptr;
+  if (component == menusSkinData_) menusSkinData_ = nullptr;
+}
+
+void TbsSkinForm::SetSkinData(TbsSkinData* data) {
+  if (skinData_ && skinData_ != data) skinData_->RemoveFreeNotification(this);
+  skinData_ = data;
+  if (skinData_) skinData_->FreeNotification(this);
+  ApplySkin();
+}
+
+void TbsSkinForm::SetMenusSkinData(TbsSkinData* data) {
+  if (menusSkinData_ && menusSkinData_ != data) menusSkinData_->RemoveFreeNotification(this);
+  menusSkinData_ = data;
+  if (menusSkinData_) menusSkinData_->FreeNotification(this);
+}
+
+void TbsSkinForm::SetShowIcon(bool v) {
+  showIcon_ = v;
+  RepaintFrame();
+}
+
+void TbsSkinForm::SetBorderIcons(TbsBorderIcons icons) {
+  borderIcons_ = icons;
+  // The caption buttons follow the border icons once caption objects are built.
+  BuildFrameObjects();
+}
+
+void TbsSkinForm::SetDefCaptionFont(const TFont& f) {
+  defCaptionFont_ = f;
+  if (!skinned_) RepaintFrame();
+}
+
+void TbsSkinForm::SetDefInActiveCaptionFont(const TFont& f) {
+  defInActiveCaptionFont_ = f;
+  if (!skinned_) RepaintFrame();
+}
+
+void TbsSkinForm::StopTimers() {
+  hoverTimer_->stop();
+  morphStepTimer_->stop();
+  frameStepTimer_->stop();
+}
+
+void TbsSkinForm::RepaintFrame() {
+  if (form_ && !form_->Destroying()) form_->Perform(WM_NCPAINT, 0, 0);
+}
+
+void TbsSkinForm::RepaintForm() {
+  if (form_ && !form_->Destroying()) form_->Invalidate();
+  if (form_ && form_->ClientWidget()) form_->ClientWidget()->update();
+}
+
+// ---- caption object plug-ins ---------------------------------------------------------------------
+
+void TbsSkinForm::BuildFrameObjects() {
+  // The caption objects of the skin's object list and the default buttons are made by the
+  // caption object unit; until it is present the list stays as it is.
+}
+
+void TbsSkinForm::LayoutFrameObjects() {
+  // Objects keep the rectangles they were built with; the caption object unit moves them with
+  // the scaled caption and buttons rectangles.
+}
+
+void TbsSkinForm::RouteFrameMouse(TMessage& msg) {
+  switch (msg.Msg) {
+    case WM_NCLBUTTONDOWN:
+      // A press outside the move/size loop ends the loop's after-effects.
+      if (!form_->InSizeMoveLoop()) InSizeMove = false;
+      break;
+    default: break;
+  }
+}
+
+void TbsSkinForm::ResetObjectStates() {
+  HotObject = -1;
+  CapturedObject = -1;
+}
+
+// ---- message handling ---------------------------------------------------------------------------
+
+void TbsSkinForm::SkinWindowProc(TMessage& msg) {
+  auto previous = [&] {
+    if (previousWindowProc_) previousWindowProc_(msg);
+  };
+  switch (msg.Msg) {
+    case WM_DESTROY:
+      StopTimers();
+      previous();
+      break;
+    case WM_SIZE:
+      if (InSizeMove && FullWindowDrag) {
+        if (!LogoBitMap.Empty()) RepaintForm();
+        previous();
+        break;
+      }
+      previous();
+      FrameWidth = form_->Width();
+      FrameHeight = form_->Height();
+      if (!skinned_) RepaintFrame();
+      else if (skinData_ && FrameWidth >= MinTrackWidth() && FrameHeight >= MinTrackHeight()) UpdateFrame(true);
+      if (AlphaBlend && AlphaBlendValue != 255 && IsLayeredWindowOS()) {
+        RepaintFrame();
+        RepaintForm();
+      }
+      if (!LogoBitMap.Empty()) RepaintForm();
+      break;
+    case WM_ACTIVATE:
+      previous();
+      RepaintFrame();
+      ResetObjectStates();
+      RefreshActivation(true);
+      break;
+    case WM_SETTEXT:
+      previous();
+      if (form_->BorderStyle() != bsNone) RepaintFrame();
+      break;
+    case WM_ERASEBKGND:
+      PaintClientBackground(reinterpret_cast<TCanvas*>(msg.WParam));
+      break;
+    case WM_SHOWWINDOW:
+      if (msg.WParam) NudgeWidth();
+      previous();
+      break;
+    case WM_SETCURSOR:
+      if (UseFormCursorInNCArea) {
+        const int hit = LoWord(msg.LParam);
+        if (hit != HTCLIENT && !(hit >= HTLEFT && hit <= HTBOTTOMRIGHT))
+          msg.LParam = MakeLParam(HTCLIENT, HiWord(msg.LParam));
+      }
+      previous();
+      break;
+    case WM_GETMINMAXINFO:
+      if (auto* mmi = reinterpret_cast<TMinMaxInfo*>(msg.LParam)) {
+        mmi->ptMinTrackSize = TPoint{MinTrackWidth(), MinTrackHeight()};
+        mmi->ptMaxTrackSize = TPoint{MaxTrackWidth(), MaxTrackHeight()};
+      }
+      previous();
+      break;
+    case WM_NCCALCSIZE:
+      HandleNCCalcSize(msg);
+      break;
+    case WM_NCHITTEST:
+      HandleNCHitTest(msg);
+      break;
+    case WM_NCPAINT:
+      if (form_->BorderStyle() != bsNone) {
+        if (skinned_) PaintSkinnedFrame();
+        else PaintDefaultFrame();
+      }
+      break;
+    case WM_NCACTIVATE:
+      NCActive = msg.WParam != 0;
+      msg.Result = 1;
+      if (form_->BorderStyle() == bsNone) {
+        RefreshActivation(false);
+      } else {
+        RepaintFrame();
+        RefreshActivation(true);
+      }
+      break;
+    case WM_SYNCPAINT:
+      if (RolledUp) {
+        RepaintFrame();
+        msg.Result = 0;
+      } else {
+        previous();
+      }
+      break;
+    case WM_SYSCOMMAND:
+      // The menu key opens the skinned menus (or nothing) instead of the system's menu loop.
+      if ((unsigned(msg.WParam) & 0xFFF0u) != SC_KEYMENU) previous();
+      break;
+    case WM_SIZING:
+      if (InSizeMove && FullWindowDrag) {
+        previous();
+        if (auto* r = reinterpret_cast<TRect*>(msg.LParam)) {
+          FrameWidth = r->Width();
+          FrameHeight = r->Height();
+        }
+        if (skinData_ && form_->Width() >= MinTrackWidth() && form_->Height() >= MinTrackHeight()) UpdateFrame(true);
+      } else {
+        previous();
+      }
+      break;
+    case WM_ENTERSIZEMOVE:
+      ResetObjectStates();
+      hoverTimer_->stop();
+      HotObject = -1;
+      CapturedObject = -1;
+      InSizeMove = true;
+      FullWindowDrag = TForm::DragFullWindows();
+      previous();
+      break;
+    case WM_EXITSIZEMOVE:
+      hoverTimer_->stop();
+      HotObject = PreviousHotObject = CapturedObject = -1;
+      if (skinData_ && !skinData_->Empty()) RepaintFrame();
+      previous();
+      break;
+    case WM_SKINDATA_BEGINCHANGE:
+      SkinChangeBegin(reinterpret_cast<TbsSkinData*>(msg.WParam));
+      previous();
+      break;
+    case WM_SKINDATA_CHANGED:
+      SkinChanged(reinterpret_cast<TbsSkinData*>(msg.WParam));
+      previous();
+      break;
+    default:
+      previous();
+      break;
+  }
+  switch (msg.Msg) {
+    case WM_NCMOUSEMOVE: case WM_NCLBUTTONDOWN: case WM_NCLBUTTONUP: case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN: case WM_NCRBUTTONUP: case WM_NCRBUTTONDBLCLK: case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+      RouteFrameMouse(msg);
+      break;
+    default: break;
+  }
+}
+
+void TbsSkinForm::SkinChangeBegin(TbsSkinData* data) {
+  if (!data || data != skinData_) return;
+  skinned_ = false;
+  StopTimers();
+  FrameObjects.clear();
+  ForEachControl(form_, [data](TControl* c) {
+    if (auto* client = dynamic_cast<TbsSkinChangeClient*>(c); client && client->SkinChangeData() == data)
+      client->PrepareSkinChange();
+  });
+}
+
+void TbsSkinForm::SkinChanged(TbsSkinData* data) {
+  if (data && data == skinData_) ApplySkin();
+  ForEachControl(form_, [data](TControl* c) {
+    if (auto* client = dynamic_cast<TbsSkinChangeClient*>(c); client && (!data || client->SkinChangeData() == data))
+      client->ApplySkinChange();
+  });
+}
+
+void TbsSkinForm::ApplySkin() {
+  HotObject = PreviousHotObject = CapturedObject = -1;
+  skinned_ = skinData_ && !skinData_->Empty();
+  if (skinned_) {
+    BuildFrameObjects();
+  } else {
+    FrameObjects.clear();
+    BuildWindowRegion();
+  }
+  ChangingSkin = true;
+  const int minW = MinTrackWidth(), minH = MinTrackHeight();
+  const int w = form_->Width(), h = form_->Height();
+  if (w < minW && h < minH) form_->SetBounds(form_->Left(), form_->Top(), minW, minH);
+  else if (h < minH) form_->SetHeight(minH);
+  else if (w < minW) form_->SetWidth(minW);
+  else NudgeWidth();
+  if (RolledUp || Minimized) {
+    if (form_->Height() != MinTrackHeight()) form_->SetHeight(MinTrackHeight());
+    if (Minimized && form_->Width() != MinTrackWidth()) form_->SetWidth(MinTrackWidth());
+  }
+  FrameWidth = form_->Width();
+  FrameHeight = form_->Height();
+  if (skinned_) UpdateFrame(true);
+  form_->FrameChanged();
+  RepaintForm();
+  RefreshActivation(true);
+  if (!FrameObjects.empty()) hoverTimer_->start();
+  if (OnChangeSkinData) OnChangeSkinData(this);
+  ChangingSkin = false;
+  if (ClientWidth > 0 || ClientHeight > 0)
+    form_->SetClientSize(ClientWidth > 0 ? ClientWidth : form_->ClientWidth(),
+                         ClientHeight > 0 ? ClientHeight : form_->ClientHeight());
+}
+
+bool TbsSkinForm::IsFormActive() const { return form_->Active(); }
+
+void TbsSkinForm::RefreshActivation(bool repaint) {
+  const bool active = IsFormActive();
+  for (auto& obj : FrameObjects) {
+    if (obj->Active == active) continue;
+    obj->Active = active;
+    if (repaint) {
+      RepaintFrame();
+      if (obj->Morphs()) morphStepTimer_->start();
+    } else if (obj->Morphs()) {
+      obj->MorphFactor = active ? 1 : 0;
+    }
+    break;
+  }
+  if (active) {
+    if (OnActivate) OnActivate(this);
+  } else if (OnDeActivate) {
+    OnDeActivate(this);
+  }
+}
+
+void TbsSkinForm::NudgeWidth() {
+  const int w = form_->Width();
+  if (w > MinTrackWidth()) {
+    form_->SetWidth(w - 1);
+    form_->SetWidth(w);
+  } else {
+    form_->SetWidth(w + 1);
+    form_->SetWidth(w);
+  }
+}
+
+// ---- geometry -----------------------------------------------------------------------------------
+
+int TbsSkinForm::DefaultCaptionHeight() const {
+  const TFormBorderStyle s = form_->BorderStyle();
+  return s == bsToolWindow || s == bsSizeToolWin ? 15 : 19;
+}
+
+int TbsSkinForm::DefaultButtonSize() const {
+  const TFormBorderStyle s = form_->BorderStyle();
+  return s == bsToolWindow || s == bsSizeToolWin ? 13 : 17;
+}
+
+void TbsSkinForm::ComputeFrameGeometry() {
+  if (FrameWidth == 0) FrameWidth = form_->Width();
+  if (FrameHeight == 0) FrameHeight = form_->Height();
+  if (!skinned_) return;
+  const TbsSkinData& d = *skinData_;
+  const int PW = d.Picture->Width(), PH = d.Picture->Height();
+  const int dw = FrameWidth - PW, dh = FrameHeight - PH;
+  ScaledLeftTop = d.LeftTopPoint;
+  ScaledRightTop = Point(d.RightTopPoint.X + dw, d.RightTopPoint.Y);
+  ScaledLeftBottom = Point(d.LeftBottomPoint.X, d.LeftBottomPoint.Y + dh);
+  ScaledRightBottom = Point(d.RightBottomPoint.X + dw, d.RightBottomPoint.Y + dh);
+  const TRect& CL = d.ClientRect;
+  ScaledClientRect = Rect(CL.Left, CL.Top, CL.Right + dw, CL.Bottom + dh);
+  ScaledCaptionRect = d.CaptionRect;
+  if (!IsNullRect(ScaledCaptionRect)) ScaledCaptionRect.Right += dw;
+  ScaledButtonsRect = d.ButtonsRect;
+  if (!IsNullRect(ScaledButtonsRect) && ScaledButtonsRect.Left > PW / 2) OffsetRect(ScaledButtonsRect, dw, 0);
+  ButtonsLeftAligned = d.ButtonsInLeft;
+  ButtonGap = d.ButtonsOffset;
+  ScaledHitTestLeftTop = d.HitTestLeftTopPoint;
+  ScaledHitTestRightTop = Point(d.HitTestRightTopPoint.X + dw, d.HitTestRightTopPoint.Y);
+  ScaledHitTestLeftBottom = Point(d.HitTestLeftBottomPoint.X, d.HitTestLeftBottomPoint.Y + dh);
+  ScaledHitTestRightBottom = Point(d.HitTestRightBottomPoint.X + dw, d.HitTestRightBottomPoint.Y + dh);
+  const TRect& MA = d.MaskRectArea;
+  ScaledMaskArea = Rect(MA.Left, MA.Top, MA.Right + dw, MA.Bottom + dh);
+}
+
+TRect TbsSkinForm::ClientRectForSize(int width, int height) {
+  TNCCalcSizeParams p;
+  p.rgrc[0] = Rect(0, 0, width, height);
+  TMessage m;
+  m.Msg = WM_NCCALCSIZE;
+  m.LParam = reinterpret_cast<LPARAM>(&p);
+  HandleNCCalcSize(m);
+  return p.rgrc[0];
+}
+
+void TbsSkinForm::HandleNCCalcSize(TMessage& msg) {
+  msg.Result = 0;
+  auto* p = reinterpret_cast<TNCCalcSizeParams*>(msg.LParam);
+  if (!p || form_->BorderStyle() == bsNone) return;
+  TRect& r = p->rgrc[0];
+  if (skinned_) {
+    ComputeFrameGeometry();
+    const TbsSkinData& d = *skinData_;
+    const int PW = d.Picture->Width(), PH = d.Picture->Height();
+    const TRect& CL = d.ClientRect;
+    r.Left += CL.Left;
+    r.Top += CL.Top;
+    r.Right -= PW - CL.Right;
+    r.Bottom -= PH - CL.Bottom;
+  } else {
+    r.Left += 3;
+    r.Top += DefaultCaptionHeight() + 3;
+    r.Right -= 3;
+    r.Bottom -= 3;
+  }
+  if (r.Left > r.Right) r.Right = r.Left;
+  if (r.Top > r.Bottom) r.Bottom = r.Top;
+}
+
+int TbsSkinForm::MinTrackWidth() const {
+  if (skinned_) {
+    const int pw = skinData_->Picture->Width();
+    return MinWidth > pw && !Minimized ? MinWidth : pw;
+  }
+  return MinWidth <= 0 ? 120 : MinWidth;
+}
+
+int TbsSkinForm::MinTrackHeight() const {
+  const int frame = skinned_ ? skinData_->Picture->Height() - RectHeight(skinData_->ClientRect)
+                             : DefaultCaptionHeight() + 6;
+  if (RolledUp || Minimized) return frame;
+  return MinHeight > frame ? MinHeight : frame;
+}
+
+int TbsSkinForm::MaxTrackWidth() const {
+  TRect r;
+  GetMonitorArea(form_, !MaximizeOnFullScreen, r);
+  int w = RectWidth(r);
+  if (MaxWidth != 0 && MaxWidth < w) w = MaxWidth;
+  return w;
+}
+
+int TbsSkinForm::MaxTrackHeight() const {
+  TRect r;
+  GetMonitorArea(form_, !MaximizeOnFullScreen, r);
+  int h = RectHeight(r);
+  if (MaxHeight != 0 && MaxHeight < h) h = MaxHeight;
+  return h;
+}
+
+// ---- frame and region ---------------------------------------------------------------------------
+
+void TbsSkinForm::UpdateFrame(bool relayout) {
+  if (!skinned_) return;
+  ComputeFrameGeometry();
+  if (relayout) LayoutFrameObjects();
+  BuildWindowRegion();
+  if (!hasRegion_) RepaintFrame();
+}
+
+void TbsSkinForm::BuildWindowRegion() {
+  auto detach = [this] {
+    if (hasRegion_) {
+      form_->SetWindowRgn(TRegion(), true);
+      hasRegion_ = false;
+    }
+  };
+  if (form_->BorderStyle() == bsNone) {
+    detach();
+    return;
+  }
+  if (!skinData_ || skinData_->Empty() || skinData_->MaskPicture->Empty()) {
+    detach();
+    MaskStripTop = TBitmap();
+    MaskStripBottom = TBitmap();
+    MaskStripLeft = TBitmap();
+    MaskStripRight = TBitmap();
+    return;
+  }
+  const TbsSkinData& d = *skinData_;
+  BuildFrameMaskStrips(d.LeftTopPoint, d.RightTopPoint, d.LeftBottomPoint, d.RightBottomPoint, d.MaskRectArea,
+                       ScaledLeftTop, ScaledRightTop, ScaledLeftBottom, ScaledRightBottom, ScaledMaskArea,
+                       d.MaskPicture.get(), &MaskStripTop, &MaskStripLeft, &MaskStripRight, &MaskStripBottom,
+                       FrameWidth, FrameHeight);
+  TRegion topBottom = StripRegion(MaskStripTop, 0, 0).United(StripRegion(MaskStripBottom, 0, ScaledMaskArea.Bottom));
+  TRegion leftRight = StripRegion(MaskStripLeft, 0, ScaledMaskArea.Top)
+                          .United(StripRegion(MaskStripRight, ScaledMaskArea.Right, ScaledMaskArea.Top));
+  TRegion region = topBottom.United(leftRight);
+  if (!IsNullRect(ScaledMaskArea)) region = region.United(TRegion(ScaledMaskArea));
+  form_->SetWindowRgn(region, true);
+  hasRegion_ = form_->HasWindowRgn();
+}
+
+void TbsSkinForm::DrawFrameObjects(TBitmap& top, TBitmap& bottom) {
+  for (auto& obj : FrameObjects) {
+    if (!obj->Visible) continue;
+    if (obj->ObjectRect.Bottom > ScaledClientRect.Top) {
+      if (bottom.Empty()) continue;
+      const TRect saved = obj->ObjectRect;
+      OffsetRect(obj->ObjectRect, 0, -ScaledClientRect.Bottom);
+      obj->Draw(bottom.Canvas(), false);
+      obj->ObjectRect = saved;
+    } else if (!top.Empty()) {
+      obj->Draw(top.Canvas(), false);
+    }
+  }
+}
+
+void TbsSkinForm::PaintSkinnedFrame() {
+  if (FrameWidth == 0) FrameWidth = form_->Width();
+  if (FrameHeight == 0) FrameHeight = form_->Height();
+  if (FrameWidth < MinTrackWidth() || FrameHeight < MinTrackHeight()) return;
+  ComputeFrameGeometry();
+  LayoutFrameObjects();
+  const TbsSkinData& d = *skinData_;
+  TBitmap* source = !IsFormActive() && !d.InactivePicture->Empty() ? d.InactivePicture.get() : d.Picture.get();
+  TBitmap left, top, right, bottom;
+  BuildFrameStrips(d.LeftTopPoint, d.RightTopPoint, d.LeftBottomPoint, d.RightBottomPoint, d.ClientRect,
+                   ScaledLeftTop, ScaledRightTop, ScaledLeftBottom, ScaledRightBottom, ScaledClientRect, &left, &top,
+                   &right, &bottom, source, Rect(0, 0, source->Width(), source->Height()), FrameWidth, FrameHeight,
+                   d.LeftStretch, d.TopStretch, d.RightStretch, d.BottomStretch);
+  DrawFrameObjects(top, bottom);
+
+  TWindowCanvas dc(form_);
+  if (RectHeight(ScaledClientRect) > 0) dc->ExcludeClipRect(ScaledClientRect);
+  const int topH = top.Height();
+  struct Piece {
+    TBitmap* bmp;
+    int x, y;
+  } pieces[] = {{&top, 0, 0},
+                {&left, 0, topH},
+                {&right, FrameWidth - right.Width(), topH},
+                {&bottom, 0, FrameHeight - bottom.Height()}};
+  const bool plain = IsFormActive() || !d.AutoRenderingInactiveImage;
+  for (const Piece& p : pieces) {
+    if (p.bmp->Empty()) continue;
+    if (plain) {
+      dc->Draw(p.x, p.y, *p.bmp);
+    } else {
+      TbsEffectBmp e(*p.bmp);
+      ApplyInactiveEffect(e, d.InactiveEffect);
+      e.Draw(dc.Canvas(), p.x, p.y);
+    }
+  }
+}
+
+void TbsSkinForm::LayoutDefaultButtons() {
+  // Buttons run from the right edge (close, maximize, minimize, roll-up, tray), the system-menu
+  // button sits at the left; the caption band lies between them.
+  DefaultCaptionRect = Rect(3, 3, FrameWidth - 3, DefaultCaptionHeight());
+  const int size = DefaultButtonSize();
+  int x = FrameWidth - 3;
+  for (int command : {int(cmClose), int(cmMaximize), int(cmMinimize), int(cmRollUp), int(cmMinimizeToTray)}) {
+    for (auto& obj : FrameObjects) {
+      if (obj->Command() == command && obj->Visible && obj->SkinRectInAPicture()) {
+        obj->ObjectRect = Rect(x - size, 4, x, 4 + size);
+        x -= size;
+        break;
+      }
+    }
+  }
+  DefaultCaptionRect.Right = x;
+  x = DefaultCaptionRect.Left;
+  for (auto& obj : FrameObjects) {
+    if (obj->Command() == cmSysMenu && obj->Visible && obj->SkinRectInAPicture()) {
+      const int w = size, h = size;
+      obj->ObjectRect = Rect(x, 4, x + w, 4 + h);
+      DefaultCaptionRect.Left = x + w;
+      break;
+    }
+  }
+}
+
+void TbsSkinForm::PaintDefaultFrame() {
+  if (FrameWidth == 0) FrameWidth = form_->Width();
+  if (FrameHeight == 0) FrameHeight = form_->Height();
+  LayoutDefaultButtons();
+  const int dch = DefaultCaptionHeight();
+  TBitmap caption;
+  caption.SetPixelFormat(pf24bit);
+  caption.SetSize(std::max(0, FrameWidth - 6), dch);
+  if (!caption.Empty()) {
+    TCanvas* c = caption.Canvas();
+    const int bw = caption.Width();
+    c->Brush.Style = bsSolid;
+    c->Brush.Color = clBtnFace;
+    c->FillRect(Rect(0, 0, bw, dch));
+    const int L = DefaultCaptionRect.Left - 3;
+    const int R = bw - DefaultCaptionRect.Right;
+    if (dch - 6 >= 0) {
+      for (int i = 0; i < dch - 5; ++i) {
+        c->Pen.Color = i % 2 == 0 ? clBtnHighlight : clBtnShadow;
+        c->MoveTo(L + 2, 2 + i);
+        c->LineTo(DefaultCaptionRect.Right - 6, 2 + i);
+      }
+    }
+    c->Font = IsFormActive() ? defCaptionFont_ : defInActiveCaptionFont_;
+    if (skinData_ && skinData_->ResourceStrData()) c->Font.Charset = skinData_->ResourceStrData()->CharSet;
+    std::string text = form_->Caption();
+    if (!text.empty()) {
+      TruncateTextToWidth(c, text, bw - L - R);
+      const TSize ext = c->TextExtent(text);
+      const int x = (bw - L - R) / 2 + L - (ext.cx + 5) / 2;
+      const int y = dch / 2 - ext.cy / 2;
+      c->Brush.Style = bsSolid;
+      c->Brush.Color = clBtnFace;
+      c->FillRect(Rect(x, 0, x + ext.cx + 5, dch));
+      c->Brush.Style = bsClear;
+      c->TextOut(x + 3, y, text);
+    }
+    // The default buttons are made by the caption object unit; every object draws into the
+    // caption band here.
+    for (auto& obj : FrameObjects) {
+      if (!obj->Visible) continue;
+      const TRect saved = obj->ObjectRect;
+      OffsetRect(obj->ObjectRect, -3, -3);
+      obj->Draw(c, true);
+      obj->ObjectRect = saved;
+    }
+  }
+
+  TWindowCanvas dc(form_);
+  dc->ExcludeClipRect(Rect(3, dch + 3, FrameWidth - 3, FrameHeight - 3));
+  if (!caption.Empty()) dc->Draw(3, 3, caption);
+  TRect r = Rect(0, 0, FrameWidth, FrameHeight);
+  Frame3D(dc.Canvas(), r, cl3DLight, cl3DDkShadow);
+  Frame3D(dc.Canvas(), r, clBtnHighlight, clBtnShadow);
+  Frame3D(dc.Canvas(), r, clBtnFace, clBtnFace);
+}
+
+// ---- client background --------------------------------------------------------------------------
+
+void TbsSkinForm::DrawLogo(TCanvas* canvas, int cw, int ch) {
+  if (LogoBitMap.Empty()) return;
+  const int lw = LogoBitMap.Width(), lh = LogoBitMap.Height();
+  const int x = std::max(0, cw / 2 - lw / 2), y = std::max(0, ch / 2 - lh / 2);
+  if (!LogoBitMapTransparent) {
+    canvas->Draw(x, y, LogoBitMap);
+    return;
+  }
+  // Transparent: the colour of the bottom-left pixel is left out.
+  const TColor key = LogoBitMap.Pixel(0, lh - 1);
+  TCanvas* src = LogoBitMap.Canvas();
+  for (int row = 0; row < lh; ++row) {
+    int col = 0;
+    while (col < lw) {
+      while (col < lw && LogoBitMap.Pixel(col, row) == key) ++col;
+      const int start = col;
+      while (col < lw && LogoBitMap.Pixel(col, row) != key) ++col;
+      if (col > start) canvas->CopyRect(Rect(x + start, y + row, x + col, y + row + 1), *src, Rect(start, row, col, row + 1));
+    }
+  }
+}
+
+void TbsSkinForm::PaintClientBackground(TCanvas* canvas) {
+  if (!canvas) return;
+  const int cw = form_->ClientWidth(), ch = form_->ClientHeight();
+  const TRect client = Rect(0, 0, cw, ch);
+  auto fill = [&] {
+    canvas->Brush.Style = bsSolid;
+    canvas->Brush.Color = clBtnFace;
+    canvas->FillRect(client);
+  };
+  auto tile = [&](const TBitmap& t) {
+    if (cw <= 0 || ch <= 0 || t.Empty()) return;
+    const int tw = t.Width(), th = t.Height();
+    for (int i = 0; i <= cw / tw; ++i)
+      for (int j = 0; j <= ch / th; ++j) canvas->Draw(i * tw, j * th, t);
+  };
+  if (!skinned_) {
+    fill();
+    DrawLogo(canvas, cw, ch);
+    return;
+  }
+  const TbsSkinData& d = *skinData_;
+  // An index outside the active pictures counts as none.
+  TBitmap* bg = d.BgPictureIndex >= 0 ? d.ActivePicture(d.BgPictureIndex) : nullptr;
+  if (bg) {
+    tile(*bg);
+  } else if (IsNullRect(d.ClientRect)) {
+    fill();
+    return;
+  } else {
+    TBitmap t;
+    t.SetPixelFormat(pf24bit);
+    t.SetSize(RectWidth(d.ClientRect), RectHeight(d.ClientRect));
+    t.Canvas()->CopyRect(Rect(0, 0, t.Width(), t.Height()), *d.Picture->Canvas(), d.ClientRect);
+    tile(t);
+  }
+  DrawLogo(canvas, cw, ch);
+}
+
+// ---- hit testing --------------------------------------------------------------------------------
+
+TPoint TbsSkinForm::ScreenToWindow(TPoint screen) const {
+  return TPoint{screen.X - form_->Left(), screen.Y - form_->Top()};
+}
+
+void TbsSkinForm::HandleNCHitTest(TMessage& msg) {
+  const TPoint p = ScreenToWindow(TPoint{LoWord(msg.LParam), HiWord(msg.LParam)});
+  const int code = skinned_ ? HitTestSkinned(p.X, p.Y) : HitTestDefault(p.X, p.Y);
+  msg.Result = code;
+  // Hot-object tracking of the caption objects starts from here.
+  if (code == HTOBJECT && !hoverTimer_->isActive() && !FrameObjects.empty()) hoverTimer_->start();
+}
+
+namespace {
+bool OnCaptionObject(const std::vector<std::unique_ptr<TbsSkinFrameObject>>& objects, const TPoint& p) {
+  for (const auto& o : objects)
+    if (o->IsCaptionObject() && PtInRect(o->ObjectRect, p)) return true;
+  return false;
+}
+}  // namespace
+
+int TbsSkinForm::HitTestSkinned(int x, int y) {
+  ComputeFrameGeometry();
+  const TPoint p{x, y};
+  const bool onCaption = OnCaptionObject(FrameObjects, p);
+  if (RolledUp || Minimized) return onCaption ? HTCAPTION : HTOBJECT;
+  if (HotObject >= 0 && !onCaption && !PtInRect(ScaledClientRect, p) && !form_->InSizeMoveLoop()) return HTOBJECT;
+  auto rest = [&]() -> int {
+    if (PtInRect(ScaledClientRect, p)) return HTCLIENT;
+    return onCaption ? HTCAPTION : HTOBJECT;
+  };
+  if (Maximized || !form_->Sizeable()) return rest();
+
+  const int b = skinData_->BorderWidth;
+  const int W = FrameWidth, H = FrameHeight;
+  const TPoint probes[] = {{x - b, y}, {x, y - b}, {x + b, y}, {x, y + b}};
+  bool nearEdge = false;
+  if (skinData_->MaskPicture->Empty()) {
+    for (const TPoint& q : probes) nearEdge = nearEdge || !PtInRect(Rect(0, 0, W, H), q);
+  } else if (!PtInRect(ScaledMaskArea, p)) {
+    for (const TPoint& q : probes) nearEdge = nearEdge || !IsInsideMask(q.X, q.Y);
+  }
+  if (nearEdge) {
+    const TPoint& lt = ScaledHitTestLeftTop;
+    const TPoint& rt = ScaledHitTestRightTop;
+    const TPoint& lb = ScaledHitTestLeftBottom;
+    const TPoint& rb = ScaledHitTestRightBottom;
+    if (x <= lt.X && y <= lt.Y) return HTTOPLEFT;
+    if (x >= rt.X && y <= rt.Y) return HTTOPRIGHT;
+    if (x <= lb.X && y >= lb.Y) return HTBOTTOMLEFT;
+    if (x >= rb.X && y >= rb.Y) return HTBOTTOMRIGHT;
+    if (PtInRect(Rect(lt.X, 0, rt.X, ScaledClientRect.Top), p)) return HTTOP;
+    if (PtInRect(Rect(lb.X, ScaledClientRect.Bottom, rb.X, H), p)) return HTBOTTOM;
+    if (PtInRect(Rect(0, lt.Y, ScaledClientRect.Left, lb.Y), p)) return HTLEFT;
+    if (PtInRect(Rect(ScaledClientRect.Right, rt.Y, W, rb.Y), p)) return HTRIGHT;
+  }
+  return rest();
+}
+
+bool TbsSkinForm::IsInsideMask(int x, int y) {
+  if (PtInRect(ScaledMaskArea, Point(x, y))) return true;
+  const TRect& m = ScaledMaskArea;
+  TColor c;
+  if (y <= m.Top) c = MaskStripTop.Pixel(x, y);
+  else if (y >= m.Bottom) c = MaskStripBottom.Pixel(x, y - m.Bottom);
+  else if (x <= m.Left) c = MaskStripLeft.Pixel(x, y - m.Top);
+  else c = MaskStripRight.Pixel(x - m.Right, y - m.Top);
+  return c == 0;
+}
+
+int TbsSkinForm::HitTestDefault(int x, int y) {
+  if (FrameWidth == 0) FrameWidth = form_->Width();
+  if (FrameHeight == 0) FrameHeight = form_->Height();
+  const int W = FrameWidth, H = FrameHeight;
+  if (!(Maximized || RolledUp || Minimized || !form_->Sizeable())) {
+    if (HotObject >= 0) return HTOBJECT;
+    if (x <= 2 && y <= 2) return HTTOPLEFT;
+    if (x >= W - 2 && y <= 2) return HTTOPRIGHT;
+    if (x <= 2 && y >= H - 2) return HTBOTTOMLEFT;
+    if (x >= W - 2 && y >= H - 2) return HTBOTTOMRIGHT;
+    if (x <= 2) return HTLEFT;
+    if (y <= 2) return HTTOP;
+    if (x >= W - 2) return HTRIGHT;
+    if (y >= H - 2) return HTBOTTOM;
+  }
+  LayoutDefaultButtons();
+  const TPoint p{x, y};
+  if (PtInRect(DefaultCaptionRect, p)) return HTCAPTION;
+  if (PtInRect(Rect(3, DefaultCaptionHeight() + 3, W - 3, H - 3), p)) return HTCLIENT;
+  return HTOBJECT;
+}
