@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <future>
+#include <mutex>
 
 #include "FbClient.h"
 #include "Forms.h"
@@ -256,8 +258,15 @@ std::string TSQLConnection::DatabasePath() const {
   return db;
 }
 
-void TSQLConnection::Open() {
-  if (Connected()) return;
+// What an attachment is made from: the vendor library, the database and the parameter block.
+struct TAttachKey {
+  std::string vendorLib;
+  std::string path;
+  std::string dpb;
+  bool operator==(const TAttachKey&) const = default;
+};
+
+TAttachKey TSQLConnection::ResolveAttachment() {
   if (LoadParamsOnConnect) LoadParams();
   if (!VendorLibName.empty()) {
     vendorLib_ = VendorLibName;
@@ -270,23 +279,105 @@ void TSQLConnection::Open() {
       throw EDatabaseError("Driver '" + DriverName + "' not found in " + driverFile);
     vendorLib_ = drivers.ReadString(DriverName, "VendorLib", "libfbclient.so.2");
   }
-  client_ = LoadFbClient(vendorLib_);
-
-  std::string dpb;
-  dpb += char(isc_dpb_version1);
-  AddDpb(dpb, isc_dpb_user_name, Params.Values("User_Name"));
-  AddDpb(dpb, isc_dpb_password, Params.Values("Password"));
-  AddDpb(dpb, isc_dpb_lc_ctype, Params.Values("ServerCharSet").empty() ? "NONE" : Params.Values("ServerCharSet"));
-  if (std::string role = Params.Values("RoleName"); !role.empty()) AddDpb(dpb, isc_dpb_sql_role_name, role);
-  dpb += char(isc_dpb_sql_dialect);
-  dpb += char(4);
+  TAttachKey key;
+  key.vendorLib = vendorLib_;
+  key.dpb += char(isc_dpb_version1);
+  AddDpb(key.dpb, isc_dpb_user_name, Params.Values("User_Name"));
+  AddDpb(key.dpb, isc_dpb_password, Params.Values("Password"));
+  AddDpb(key.dpb, isc_dpb_lc_ctype, Params.Values("ServerCharSet").empty() ? "NONE" : Params.Values("ServerCharSet"));
+  if (std::string role = Params.Values("RoleName"); !role.empty()) AddDpb(key.dpb, isc_dpb_sql_role_name, role);
+  key.dpb += char(isc_dpb_sql_dialect);
+  key.dpb += char(4);
   int dialect = StrToIntDef(Params.Values("SQLDialect"), 3);
-  dpb.append(reinterpret_cast<const char*>(&dialect), 4);
+  key.dpb.append(reinterpret_cast<const char*>(&dialect), 4);
+  key.path = DatabasePath();
+  return key;
+}
 
-  std::string path = DatabasePath();
+namespace {
+
+// An attachment made ahead of time on another thread while the program starts up.
+struct TPrefetch {
+  std::mutex mu;
+  std::future<void> done;
+  TAttachKey key;
+  std::shared_ptr<TFbClient> client;
+  isc_db_handle handle = 0;
+};
+
+TPrefetch& Prefetched() {
+  static TPrefetch p;
+  return p;
+}
+
+// Takes the prefetched attachment when it was made from the same key.
+isc_db_handle TakePrefetched(const TAttachKey& key, std::shared_ptr<TFbClient>& client) {
+  TPrefetch& p = Prefetched();
+  if (p.done.valid()) p.done.wait();
+  std::lock_guard lock(p.mu);
+  if (!p.handle || !(p.key == key)) return 0;
+  isc_db_handle h = p.handle;
+  p.handle = 0;
+  client = p.client;
+  return h;
+}
+
+}  // namespace
+
+void TSQLConnection::StartPrefetch(const std::string& connectionName, const std::string& driverName) {
+  TPrefetch& p = Prefetched();
+  if (p.done.valid()) return;
+  p.done = std::async(std::launch::async, [connectionName, driverName] {
+    try {
+      TSQLConnection c(nullptr);
+      c.ConnectionName = connectionName;
+      c.DriverName = driverName;
+      c.LoadParamsOnConnect = true;
+      TAttachKey key = c.ResolveAttachment();
+      auto client = LoadFbClient(key.vendorLib);
+      ISC_STATUS_ARRAY status;
+      isc_db_handle db = 0;
+      client->attach_database(status, short(key.path.size()), key.path.c_str(), &db, short(key.dpb.size()),
+                              key.dpb.data());
+      if (status[0] == 1 && status[1]) return;  // the real opening reports it
+      TPrefetch& pf = Prefetched();
+      std::lock_guard lock(pf.mu);
+      pf.key = key;
+      pf.client = client;
+      pf.handle = db;
+    } catch (...) {
+      // Whatever went wrong happens again, and is reported, when the connection opens.
+    }
+  });
+}
+
+void TSQLConnection::DiscardPrefetch() {
+  TPrefetch& p = Prefetched();
+  if (!p.done.valid()) return;
+  p.done.wait();
+  std::lock_guard lock(p.mu);
+  if (p.handle) {
+    ISC_STATUS_ARRAY status;
+    p.client->detach_database(status, &p.handle);
+    p.handle = 0;
+  }
+  p.done = std::future<void>();
+}
+
+void TSQLConnection::Open() {
+  if (Connected()) return;
+  TAttachKey key = ResolveAttachment();
+  std::shared_ptr<TFbClient> client;
+  if (isc_db_handle h = TakePrefetched(key, client)) {
+    client_ = client;
+    attachment_ = h;
+    return;
+  }
+  client_ = LoadFbClient(key.vendorLib);
   ISC_STATUS_ARRAY status;
   isc_db_handle db = 0;
-  client_->attach_database(status, short(path.size()), path.c_str(), &db, short(dpb.size()), dpb.data());
+  client_->attach_database(status, short(key.path.size()), key.path.c_str(), &db, short(key.dpb.size()),
+                           key.dpb.data());
   client_->Check(status);
   attachment_ = db;
 }

@@ -11,6 +11,7 @@
 POINTZERO_EXCEPTION(EDatabaseError, Exception);
 
 struct TFbClient;      // the vendor library's entry points
+struct TAttachKey;     // what one attachment is made from
 struct TFbStatement;   // a prepared statement with its result buffers
 
 class TSQLConnection : public TComponent {
@@ -46,6 +47,13 @@ class TSQLConnection : public TComponent {
   static void CreateDatabase(const std::string& database, const std::string& user, const std::string& password,
                              const std::string& vendorLib = "libfbclient.so.2", int pageSize = 8192);
 
+  // Start-up: attaches, on another thread, to the database the named connection would open,
+  // so that the engine starts while the rest of the program does. The first Open with the same
+  // database and parameters takes that attachment; errors are left for Open to report.
+  static void StartPrefetch(const std::string& connectionName, const std::string& driverName);
+  // Waits for a prefetch and detaches what nobody took.
+  static void DiscardPrefetch();
+
   // Internal: used by queries.
   std::shared_ptr<TFbClient> Client();
   unsigned Attachment() const { return attachment_; }
@@ -53,6 +61,8 @@ class TSQLConnection : public TComponent {
 
  private:
   void LoadParams();
+  // Reads the configuration; the vendor library, database and parameter block to attach with.
+  TAttachKey ResolveAttachment();
   std::string DatabasePath() const;
 
   std::shared_ptr<TFbClient> client_;

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,7 +59,11 @@ int PointZeroMain(int argc, char** argv) {
     return 1;
   }
   std::unique_ptr<QApplication> ownApp;
-  if (!qApp) ownApp = std::make_unique<QApplication>(argc, argv);
+  if (!qApp) {
+    // The database engine starts while the toolkit does.
+    TSQLConnection::StartPrefetch("Tavrix", "Interbase");
+    ownApp = std::make_unique<QApplication>(argc, argv);
+  }
 
   Application()->Initialize();
   if (!screenshot.empty()) {
@@ -74,6 +79,7 @@ int PointZeroMain(int argc, char** argv) {
   } catch (const std::exception& e) {
     ShowFatalException(e, __builtin_return_address(0));
     FormMorvane = nullptr;
+    TSQLConnection::DiscardPrefetch();
     return 1;
   }
   int rc = 0;
@@ -92,10 +98,19 @@ int PointZeroMain(int argc, char** argv) {
     // Measures start-up: leaves as soon as the shown window has been painted once.
     FormMorvane->Show();
     FormMorvane->Repaint();
-    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    QTimer::singleShot(0, [] {
+      // For start-up timing: the monotonic clock when the window stood painted.
+      if (std::getenv("POINTZERO_REPORT_SHOWN"))
+        std::printf("shown %lld\n", (long long)std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
+      std::fflush(stdout);
+      QCoreApplication::quit();
+    });
   }
   Application()->Run();
   delete FormMorvane;
   FormMorvane = nullptr;
+  TSQLConnection::DiscardPrefetch();
   return rc;
 }

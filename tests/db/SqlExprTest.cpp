@@ -246,3 +246,52 @@ TEST(SqlConfig, RelativeDatabasePathIsTakenFromTheConnectionFilesFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SqlPrefetch, OpenTakesTheAttachmentMadeAheadOrMakesItsOwn) {
+  TDemoOptions o;
+  o.Rows = false;
+  TTestDatabase db(TDbTarget::Embedded, o);
+  db.InstallConfig();
+  TUserSettings settings(db.ConnectionFile(), db.DriverFile());
+  TSQLConnection::StartPrefetch("Tavrix", "Interbase");
+  TSQLConnection conn(nullptr);
+  conn.ConnectionName = "Tavrix";
+  conn.DriverName = "Interbase";
+  conn.LoadParamsOnConnect = true;
+  conn.Open();
+  TSQLQuery q(nullptr);
+  q.SQLConnection = &conn;
+  q.SQL.Add("SELECT COUNT(*) FROM MEMBER");
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsString(), "0");
+  q.Close();
+  conn.Close();
+  // Taken once: a second opening attaches by itself.
+  conn.Open();
+  EXPECT_TRUE(conn.Connected());
+  conn.Close();
+  TSQLConnection::DiscardPrefetch();
+}
+
+TEST(SqlPrefetch, AFailedPrefetchLeavesTheErrorToOpen) {
+  std::string dir = MakeTempDir("pointzero-prefetch");
+  std::ofstream(dir + "/dbxconnections.ini") << "[Tavrix]\nDatabase=/nonexistent/x.fdb\nUser_Name=SYSDBA\n";
+  std::ofstream(dir + "/dbxdrivers.ini") << "[Interbase]\nVendorLib=libfbclient.so.2\n";
+  TUserSettings settings(dir + "/dbxconnections.ini", dir + "/dbxdrivers.ini");
+  TSQLConnection::StartPrefetch("Tavrix", "Interbase");
+  TSQLConnection conn(nullptr);
+  conn.ConnectionName = "Tavrix";
+  conn.DriverName = "Interbase";
+  conn.LoadParamsOnConnect = true;
+  try {
+    conn.Open();
+    FAIL() << "opened";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("I/O error"), std::string::npos) << e.what();
+  }
+  TSQLConnection::DiscardPrefetch();
+}
+
+}  // namespace
