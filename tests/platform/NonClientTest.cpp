@@ -14,9 +14,9 @@ namespace {
 // A frameless form with a 10-pixel frame all round (20 at the top) whose hit test answers
 // edges within 4 pixels of the window's border.
 struct TFramedForm {
-  TForm form{nullptr};
   std::vector<unsigned> messages;
   std::vector<TMessage> ncMouse;
+  TForm form{nullptr};
   TPoint minTrack{60, 50};
 
   TFramedForm() {
