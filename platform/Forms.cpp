@@ -41,9 +41,12 @@ TPoint GlobalPoint(QMouseEvent* me) {
 
 TWindowCanvas::TWindowCanvas(TForm* form) : form_(form) {
   TBitmap& img = form->frameImage_;
-  if (img.Width() != form->Width() || img.Height() != form->Height()) {
+  // While WM_SIZING runs, the frame is drawn for the size the window is about to take.
+  const int w = form->sizingPaint_ ? form->sizingSize_.cx : form->Width();
+  const int h = form->sizingPaint_ ? form->sizingSize_.cy : form->Height();
+  if (img.Width() != w || img.Height() != h) {
     if (img.PixelFormat() != pf32bit) img.SetPixelFormat(pf32bit);
-    img.SetSize(std::max(0, form->Width()), std::max(0, form->Height()));
+    img.SetSize(std::max(0, w), std::max(0, h));
   }
   canvas_ = img.Canvas();
   canvas_->Save();
@@ -267,10 +270,22 @@ void TForm::SizeMoveTo(TPoint p) {
     if (bottom) r.Bottom = r.Top + fit(r.Height() + dy, m.ptMinTrackSize.Y, m.ptMaxTrackSize.Y);
     static const unsigned kEdge[] = {WMSZ_LEFT, WMSZ_RIGHT, WMSZ_TOP, WMSZ_TOPLEFT, WMSZ_TOPRIGHT,
                                      WMSZ_BOTTOM, WMSZ_BOTTOMLEFT, WMSZ_BOTTOMRIGHT};
-    Perform(WM_SIZING, kEdge[h - HTLEFT], reinterpret_cast<LPARAM>(&r));
+    sizingPaint_ = true;
+    sizingSize_ = TSize{r.Width(), r.Height()};
+    framePainted_ = false;
+    try {
+      Perform(WM_SIZING, kEdge[h - HTLEFT], reinterpret_cast<LPARAM>(&r));
+    } catch (...) {
+      sizingPaint_ = false;
+      throw;
+    }
+    sizingPaint_ = false;
   }
+  // A frame drawn for the final size while sizing stays valid through the resize.
+  const bool drawn = framePainted_ && frameImage_.Width() == r.Width() && frameImage_.Height() == r.Height();
   // Full-window drag: the window follows at once.
   SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  if (drawn && !framePainted_ && frameImage_.Width() == width_ && frameImage_.Height() == height_) framePainted_ = true;
   if (QWidget* w = Widget(); w && w->isVisible()) w->repaint();
 }
 

@@ -169,6 +169,8 @@ class TForm : public TWinControl {
   TPoint sizeMoveStart_;
   TRect sizeMoveBounds_;
   TMinMaxInfo sizeMoveLimits_;
+  bool sizingPaint_ = false;
+  TSize sizingSize_;
 };
 
 class TApplication {
