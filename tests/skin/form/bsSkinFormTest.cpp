@@ -448,3 +448,28 @@ TEST(bsSkinForm, SizingByEdgeAndCornerThroughThePlatformKeepsTheMinimumTrackingS
   drag(Point(40, 99), 0, -200);  // bottom edge, down to the frame's own height (30 - 18)
   EXPECT_EQ(w.form.BoundsRect(), Bounds(190, 90, 80, 12));
 }
+
+TEST(bsSkinForm, ActivationRefreshesFireOnActivateAndDrawTheActiveLook) {
+  TSkinOptions invert;
+  invert.formInfo = "autorenderinginactiveimage=1\r\ninactiveeffect=ieinvert\r\n";
+  TSkinnedWindow w(&invert, Bounds(10, 10, 100, 70));
+  int activations = 0;
+  w.sf->OnActivate = [&](TComponent*) { ++activations; };
+  w.form.Show();
+  w.form.Widget()->activateWindow();
+  QApplication::processEvents();
+  ASSERT_TRUE(w.sf->IsFormActive());
+  EXPECT_TRUE(w.sf->NCActive);
+  // Activation refreshes twice (non-client activation, then activation).
+  EXPECT_EQ(activations, 2);
+  w.form.RedrawFrame();
+  EXPECT_EQ(w.Frame(2, 2), PicturePixel(2, 2));  // active: the picture, no effect
+  w.Load(invert);
+  EXPECT_EQ(activations, 3);  // and again after a skin change while active
+  // The shown window paints its frame into the whole-window picture, client clipped out.
+  const QImage shot = w.form.GrabWindow();
+  ASSERT_EQ(shot.width(), 100);
+  const TColor c = PicturePixel(2, 2);
+  EXPECT_EQ(shot.pixelColor(2, 2), QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+  w.form.Hide();
+}
