@@ -1,11 +1,17 @@
 // The skinned frame of a 1920 x 1080 window with the product's skin:
 //   PaintSkinnedFrame (goal: at most 3 x one plain copy of the same frame pixels, in the same run),
+//   as a repaint (strips kept) and composed from the picture again,
 //   and one live resize step through the platform's size loop (WM_SIZING to the painted frame).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 #include <memory>
 
 #include "Forms.h"
@@ -32,7 +38,14 @@ struct SkinnedWindow {
     sf->SetSkinData(data);
     data->SetCompressedStoredSkin(stored);
     form.SetBounds(0, 0, kW, kH);
+    // Counts the frame paints (the skinned form's handler stays in charge).
+    TWndMethod skinProc = form.WindowProc;
+    form.WindowProc = [this, skinProc](TMessage& m) {
+      if (m.Msg == WM_NCPAINT) ++paints;
+      skinProc(m);
+    };
   }
+  long paints = 0;
   // Pixels of the frame (the window less its client area).
   long FramePixels() const {
     const TRect c = form.WindowClientRect();
@@ -55,28 +68,34 @@ void BM_PaintSkinnedFrame_1920x1080(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintSkinnedFrame_1920x1080)->Unit(benchmark::kMicrosecond);
 
-// Reference: the same frame pixels copied once, row by row, between two window-sized 32-bit
-// pictures (the top and bottom bands whole, the side bands as short row pieces).
+// The same paint with the strips composed again every time (as after a skin or size change).
+void BM_PaintSkinnedFrameComposed_1920x1080(benchmark::State& state) {
+  SkinnedWindow& w = Window();
+  for (auto _ : state) {
+    w.sf->InvalidateFrameStrips();
+    w.sf->PaintSkinnedFrame();
+    benchmark::DoNotOptimize(w.form.FrameImage().Image().constBits());
+  }
+  state.SetItemsProcessed(state.iterations() * w.FramePixels());
+}
+BENCHMARK(BM_PaintSkinnedFrameComposed_1920x1080)->Unit(benchmark::kMicrosecond);
+
+// Reference: the same number of pixels copied once, as whole 32-bit rows of the window's width
+// (the strips' format), as the other drawing benchmarks do.
 void BM_PlainFrameCopy_1920x1080(benchmark::State& state) {
   SkinnedWindow& w = Window();
-  const TRect c = w.form.WindowClientRect();
+  const long pixels = w.FramePixels();
+  const int rows = int((pixels + kW - 1) / kW);
   TBitmap a, b;
   a.SetPixelFormat(pf32bit);
   b.SetPixelFormat(pf32bit);
-  a.SetSize(kW, kH);
-  b.SetSize(kW, kH);
+  a.SetSize(kW, rows);
+  b.SetSize(kW, rows);
   for (auto _ : state) {
-    for (int y = 0; y < kH; ++y) {
-      if (y < c.Top || y >= c.Bottom) {
-        std::memcpy(b.ScanLine(y), a.ScanLine(y), std::size_t(kW) * 4);
-      } else {
-        std::memcpy(b.ScanLine(y), a.ScanLine(y), std::size_t(c.Left) * 4);
-        std::memcpy(b.ScanLine(y) + c.Right * 4, a.ScanLine(y) + c.Right * 4, std::size_t(kW - c.Right) * 4);
-      }
-    }
+    for (int y = 0; y < rows; ++y) std::memcpy(b.ScanLine(y), a.ScanLine(y), std::size_t(kW) * 4);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * w.FramePixels());
+  state.SetItemsProcessed(state.iterations() * long(kW) * rows);
 }
 BENCHMARK(BM_PlainFrameCopy_1920x1080)->Unit(benchmark::kMicrosecond);
 
@@ -88,13 +107,18 @@ void BM_LiveResizeStep_1920x1080(benchmark::State& state) {
   const TPoint edge{kW - 1, kH / 2};
   w.form.BeginSizeMove(HTRIGHT, edge);
   int step = 0;
+  const long paintsBefore = w.paints;
   for (auto _ : state) {
     step ^= 1;
     w.form.SizeMoveTo(TPoint{edge.X - step, edge.Y});
     // What the next paint of the window does: the frame is drawn again only when stale.
-    if (w.form.FrameImage().Width() != w.form.Width()) w.form.RedrawFrame();
+    if (w.form.FrameImage().Width() < w.form.Width()) w.form.RedrawFrame();
     benchmark::DoNotOptimize(w.form.FrameImage().Image().constBits());
   }
+  state.counters["frame_paints_per_step"] =
+      benchmark::Counter(double(w.paints - paintsBefore) / double(std::max<long>(1, state.iterations())));
+  state.counters["frame_width"] = w.form.FrameImage().Width();
+  state.counters["window_width"] = w.form.Width();
   w.form.EndSizeMove();
   w.form.SetBounds(0, 0, kW, kH);
 }
@@ -103,11 +127,19 @@ BENCHMARK(BM_LiveResizeStep_1920x1080)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Offscreen, on a screen large enough for the window (the size loop keeps windows within the
+  // screen's work area).
+  std::string config = "/tmp/bench_skinform_screen_" + std::to_string(getpid()) + ".json";
+  if (!std::getenv("QT_QPA_PLATFORM")) {
+    std::ofstream(config) << R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 2560, "height": 1600,)"
+                          << R"( "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})";
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+  }
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  std::remove(config.c_str());
   return 0;
 }

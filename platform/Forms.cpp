@@ -44,10 +44,13 @@ TWindowCanvas::TWindowCanvas(TForm* form) : form_(form) {
   // While WM_SIZING runs, the frame is drawn for the size the window is about to take.
   const int w = form->sizingPaint_ ? form->sizingSize_.cx : form->Width();
   const int h = form->sizingPaint_ ? form->sizingSize_.cy : form->Height();
-  if (img.Width() != w || img.Height() != h) {
+  // The picture only grows (in steps of 128 pixels): a live resize does not reallocate it on
+  // every step. What lies beyond the window is never shown.
+  if (img.Width() < w || img.Height() < h || img.Empty()) {
     if (img.PixelFormat() != pf32bit) img.SetPixelFormat(pf32bit);
-    img.SetSize(std::max(0, w), std::max(0, h));
-  }
+    auto round = [](int v) { return (std::max(1, v) + 127) / 128 * 128; };
+    img.SetSize(std::max(img.Width(), round(w)), std::max(img.Height(), round(h)));
+  }  form->paintedSize_ = TSize{w, h};
   canvas_ = img.Canvas();
   canvas_->Save();
   canvas_->ClearClip();
@@ -282,10 +285,10 @@ void TForm::SizeMoveTo(TPoint p) {
     sizingPaint_ = false;
   }
   // A frame drawn for the final size while sizing stays valid through the resize.
-  const bool drawn = framePainted_ && frameImage_.Width() == r.Width() && frameImage_.Height() == r.Height();
+  const bool drawn = framePainted_ && paintedSize_ == TSize{r.Width(), r.Height()};
   // Full-window drag: the window follows at once.
   SetBounds(r.Left, r.Top, r.Width(), r.Height());
-  if (drawn && !framePainted_ && frameImage_.Width() == width_ && frameImage_.Height() == height_) framePainted_ = true;
+  if (drawn && !framePainted_ && width_ == r.Width() && height_ == r.Height()) framePainted_ = true;
   if (QWidget* w = Widget(); w && w->isVisible()) w->repaint();
 }
 
@@ -482,7 +485,7 @@ void TForm::ClientPaint(QEvent*) {
 
 void TForm::FramePaint(QEvent*) {
   if (!Frameless()) return;
-  if (!framePainted_ || frameImage_.Width() != width_ || frameImage_.Height() != height_) {
+  if (!framePainted_ || !(paintedSize_ == TSize{width_, height_})) {
     try {
       Perform(WM_NCPAINT, 0, 0);
     } catch (const std::exception& e) {
@@ -492,7 +495,7 @@ void TForm::FramePaint(QEvent*) {
   }
   if (frameImage_.Empty()) return;
   QPainter painter(Widget());
-  painter.drawImage(0, 0, frameImage_.Image());
+  painter.drawImage(QPoint(0, 0), frameImage_.Image(), QRect(0, 0, width_, height_));
 }
 
 void TForm::DefaultNCPaint() {

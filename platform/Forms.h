@@ -102,7 +102,8 @@ class TForm : public TWinControl {
 
   // Sends WM_NCPAINT (both parameters 0) and shows the result.
   void RedrawFrame();
-  // The composed window picture: the frame as the last WM_NCPAINT drew it.
+  // The composed window picture: the frame as the last WM_NCPAINT drew it, in its top-left
+  // Width() x Height() pixels (the picture may be larger than the window).
   const TBitmap& FrameImage() const { return frameImage_; }
   // Renders the whole window, frame and children, as it shows on screen (offscreen too).
   QImage GrabWindow();
@@ -170,6 +171,7 @@ class TForm : public TWinControl {
   TRect sizeMoveBounds_;
   TMinMaxInfo sizeMoveLimits_;
   bool sizingPaint_ = false;
+  TSize paintedSize_;  // window size the frame picture was last drawn for
   TSize sizingSize_;
 };
 

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cstring>
 
 #include "bsEffects.h"
 #include "bsUtils.h"
@@ -61,6 +62,26 @@ TRegion StripRegion(TBitmap& strip, int x, int y) {
   std::vector<std::uint8_t> data;
   if (strip.Empty() || BuildMaskRegionData(&strip, x, y, data) == 0) return TRegion();
   return RegionFromData(data);
+}
+
+// Copies a strip onto a same-format bitmap at (x, y), row by row, cut at the bitmap's edges.
+// False when the formats differ (the caller then draws through the canvas).
+bool CopyStripRows(TBitmap& dst, TBitmap& strip, int x, int y) {
+  const int bpp = dst.BytesPerPixel();
+  if (dst.PixelFormat() == pf8bit || strip.PixelFormat() == pf8bit || strip.BytesPerPixel() != bpp) return false;
+  const int x0 = std::max(0, x), x1 = std::min(dst.Width(), x + strip.Width());
+  const int y0 = std::max(0, y), y1 = std::min(dst.Height(), y + strip.Height());
+  if (x1 <= x0) return true;
+  const std::size_t bytes = std::size_t(x1 - x0) * std::size_t(bpp);
+  const std::size_t from = std::size_t(x0 - x) * std::size_t(bpp);
+  if (y1 <= y0) return true;
+  const TBitmap& src = strip;
+  // Rows lie a fixed stride apart: one look-up per bitmap, then plain copies.
+  std::uint8_t* d = dst.ScanLine(y0) + std::size_t(x0) * std::size_t(bpp);
+  const std::uint8_t* s = src.ScanLine(y0 - y) + from;
+  const std::ptrdiff_t dStride = dst.BytesPerLine(), sStride = src.BytesPerLine();
+  for (int row = y0; row < y1; ++row, d += dStride, s += sStride) std::memcpy(d, s, bytes);
+  return true;
 }
 
 }  // namespace
@@ -341,6 +362,7 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
 
 void TbsSkinForm::SkinChangeBegin(TbsSkinData* data) {
   if (!data || data != skinData_) return;
+  InvalidateFrameStrips();
   skinned_ = false;
   StopTimers();
   FrameObjects.clear();
@@ -359,6 +381,7 @@ void TbsSkinForm::SkinChanged(TbsSkinData* data) {
 }
 
 void TbsSkinForm::ApplySkin() {
+  InvalidateFrameStrips();
   HotObject = PreviousHotObject = CapturedObject = -1;
   skinned_ = skinData_ && !skinData_->Empty();
   if (skinned_) {
@@ -595,12 +618,25 @@ void TbsSkinForm::PaintSkinnedFrame() {
   LayoutFrameObjects();
   const TbsSkinData& d = *skinData_;
   TBitmap* source = !IsFormActive() && !d.InactivePicture->Empty() ? d.InactivePicture.get() : d.Picture.get();
-  TBitmap left, top, right, bottom;
-  BuildFrameStrips(d.LeftTopPoint, d.RightTopPoint, d.LeftBottomPoint, d.RightBottomPoint, d.ClientRect,
-                   ScaledLeftTop, ScaledRightTop, ScaledLeftBottom, ScaledRightBottom, ScaledClientRect, &left, &top,
-                   &right, &bottom, source, Rect(0, 0, source->Width(), source->Height()), FrameWidth, FrameHeight,
-                   d.LeftStretch, d.TopStretch, d.RightStretch, d.BottomStretch);
-  DrawFrameObjects(top, bottom);
+  // The strips are kept between paints: same-sized strips are filled again without new pictures.
+  // A repaint at the same size from the same picture, with no caption objects drawn into them,
+  // reuses the strips as they are.
+  TBitmap& left = StripLeft;
+  TBitmap& top = StripTop;
+  TBitmap& right = StripRight;
+  TBitmap& bottom = StripBottom;
+  if (!stripsValid_ || stripsSource_ != source || stripsWidth_ != FrameWidth || stripsHeight_ != FrameHeight ||
+      !FrameObjects.empty()) {
+    BuildFrameStrips(d.LeftTopPoint, d.RightTopPoint, d.LeftBottomPoint, d.RightBottomPoint, d.ClientRect,
+                     ScaledLeftTop, ScaledRightTop, ScaledLeftBottom, ScaledRightBottom, ScaledClientRect, &left, &top,
+                     &right, &bottom, source, Rect(0, 0, source->Width(), source->Height()), FrameWidth, FrameHeight,
+                     d.LeftStretch, d.TopStretch, d.RightStretch, d.BottomStretch);
+    DrawFrameObjects(top, bottom);
+    stripsValid_ = true;
+    stripsSource_ = source;
+    stripsWidth_ = FrameWidth;
+    stripsHeight_ = FrameHeight;
+  }
 
   TWindowCanvas dc(form_);
   if (RectHeight(ScaledClientRect) > 0) dc->ExcludeClipRect(ScaledClientRect);
@@ -616,7 +652,10 @@ void TbsSkinForm::PaintSkinnedFrame() {
   for (const Piece& p : pieces) {
     if (p.bmp->Empty()) continue;
     if (plain) {
-      dc->Draw(p.x, p.y, *p.bmp);
+      // The strips lie outside the client area by construction; same-format strips are copied
+      // straight into the window picture.
+      if (!dc->Bitmap() || dc->Origin() != TPoint{} || !CopyStripRows(*dc->Bitmap(), *p.bmp, p.x, p.y))
+        dc->Draw(p.x, p.y, *p.bmp);
     } else {
       TbsEffectBmp e(*p.bmp);
       ApplyInactiveEffect(e, d.InactiveEffect);

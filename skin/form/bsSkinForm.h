@@ -133,6 +133,9 @@ class TbsSkinForm : public TComponent {
   bool ButtonsLeftAligned = false;
   TRect DefaultCaptionRect;
   TBitmap MaskStripTop, MaskStripBottom, MaskStripLeft, MaskStripRight;
+  // Off-screen frame strips of the last skinned paint, reused while size, picture and skin stay.
+  TBitmap StripTop, StripBottom, StripLeft, StripRight;
+  void InvalidateFrameStrips() { stripsValid_ = false; }
   bool HasWindowRegion() const { return hasRegion_; }
 
   // ---- Operations ----
@@ -198,6 +201,9 @@ class TbsSkinForm : public TComponent {
   int maxMenuItemsInWindow_ = 0;
   int defMenuItemHeight_ = 20;
   bool hasRegion_ = false;
+  bool stripsValid_ = false;
+  const TBitmap* stripsSource_ = nullptr;
+  int stripsWidth_ = 0, stripsHeight_ = 0;
   QTimer* hoverTimer_ = nullptr;
   QTimer* morphStepTimer_ = nullptr;
   QTimer* frameStepTimer_ = nullptr;

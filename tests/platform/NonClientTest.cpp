@@ -156,7 +156,7 @@ TEST(NonClient, FrameCanvasShapeActivationAndCaption) {
   // WM_NCPAINT of the default procedure fills the frame, never the client.
   f.form.RedrawFrame();
   const TBitmap& img = f.form.FrameImage();
-  ASSERT_EQ(img.Width(), 200);
+  ASSERT_GE(img.Width(), 200);
   EXPECT_EQ(img.Pixel(0, 0), ColorToRGB(clBtnFace));
   EXPECT_NE(img.Pixel(100, 80), ColorToRGB(clBtnFace));
 

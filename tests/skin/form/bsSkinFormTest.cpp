@@ -99,7 +99,7 @@ struct TSkinnedWindow {
   }
   // The frame as the last WM_NCPAINT drew it.
   TColor Frame(int x, int y) {
-    if (form.FrameImage().Width() != form.Width() || form.FrameImage().Height() != form.Height()) form.RedrawFrame();
+    if (form.FrameImage().Width() < form.Width() || form.FrameImage().Height() < form.Height()) form.RedrawFrame();
     return form.FrameImage().Pixel(x, y);
   }
 };
