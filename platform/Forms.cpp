@@ -550,7 +550,8 @@ void TForm::DefaultHandler(TMessage& msg) {
       return;
     }
     case WM_NCLBUTTONDBLCLK:
-      if (int(msg.WParam) == HTCAPTION && (style_ & WS_MAXIMIZEBOX))
+      // Only a form that offers the maximize box maximizes from its caption.
+      if (int(msg.WParam) == HTCAPTION && (BorderIcons & biMaximize) && (style_ & WS_MAXIMIZEBOX))
         Perform(WM_SYSCOMMAND, Widget() && Widget()->isMaximized() ? SC_RESTORE : SC_MAXIMIZE, msg.LParam);
       return;
     case WM_SYSCOMMAND: {
