@@ -383,7 +383,7 @@ void BuildFrameStrips(const TPoint& LTPt, const TPoint& RTPt, const TPoint& LBPt
     SizeTarget(topStrip, W, N.Top);
     const TRect mid = Rect(SL + LTPt.X, ST, SL + RTPt.X, ST + N.Top);
     if (topStretch) CopyPiece(topStrip, Rect(NewLTPt.X, 0, NewRTPt.X, N.Top), picture, mid);
-    else TileX(topStrip, picture, mid, 0, W, 0, N.Top);
+    else TileX(topStrip, picture, mid, NewLTPt.X, NewRTPt.X, 0, N.Top);
     CopyPiece(topStrip, Rect(0, 0, NewLTPt.X, N.Top), picture, Rect(SL, ST, SL + LTPt.X, ST + N.Top));
     CopyPiece(topStrip, Rect(NewRTPt.X, 0, W, N.Top), picture, Rect(SL + RTPt.X, ST, SR, ST + N.Top));
   } else {
@@ -396,7 +396,7 @@ void BuildFrameStrips(const TPoint& LTPt, const TPoint& RTPt, const TPoint& LBPt
     SizeTarget(bottomStrip, W, D);
     const TRect mid = Rect(SL + LBPt.X, SB - D, SL + RBPt.X, SB);
     if (bottomStretch) CopyPiece(bottomStrip, Rect(NewLBPt.X, 0, NewRBPt.X, D), picture, mid);
-    else TileX(bottomStrip, picture, mid, 0, W, 0, D);
+    else TileX(bottomStrip, picture, mid, NewLBPt.X, NewRBPt.X, 0, D);
     CopyPiece(bottomStrip, Rect(0, 0, NewLBPt.X, D), picture, Rect(SL, SB - D, SL + LBPt.X, SB));
     CopyPiece(bottomStrip, Rect(NewRBPt.X, 0, W, D), picture, Rect(SL + RBPt.X, SB - D, SR, SB));
   } else {
@@ -410,7 +410,7 @@ void BuildFrameStrips(const TPoint& LTPt, const TPoint& RTPt, const TPoint& LBPt
     SizeTarget(leftStrip, N.Left, V);
     const TRect mid = Rect(SL, ST + LTPt.Y, SL + N.Left, ST + LBPt.Y);
     if (leftStretch) CopyPiece(leftStrip, Rect(0, LTPt.Y - C.Top, N.Left, V + LBPt.Y - C.Bottom), picture, mid);
-    else TileY(leftStrip, picture, mid, 0, V, 0, N.Left);
+    else TileY(leftStrip, picture, mid, LTPt.Y - C.Top, V + LBPt.Y - C.Bottom, 0, N.Left);
     if (LTPt.Y > C.Top)
       CopyPiece(leftStrip, Rect(0, 0, N.Left, LTPt.Y - C.Top), picture, Rect(SL, ST + C.Top, SL + N.Left, ST + LTPt.Y));
     if (C.Bottom > LBPt.Y)
@@ -426,7 +426,7 @@ void BuildFrameStrips(const TPoint& LTPt, const TPoint& RTPt, const TPoint& LBPt
     SizeTarget(rightStrip, Wr, V);
     const TRect mid = Rect(SL + C.Right, ST + RTPt.Y, SR, ST + RBPt.Y);
     if (rightStretch) CopyPiece(rightStrip, Rect(0, RTPt.Y - C.Top, Wr, V + RBPt.Y - C.Bottom), picture, mid);
-    else TileY(rightStrip, picture, mid, 0, V, 0, Wr);
+    else TileY(rightStrip, picture, mid, RTPt.Y - C.Top, V + RBPt.Y - C.Bottom, 0, Wr);
     if (RTPt.Y > C.Top)
       CopyPiece(rightStrip, Rect(0, 0, Wr, RTPt.Y - C.Top), picture, Rect(SL + C.Right, ST + C.Top, SR, ST + RTPt.Y));
     if (C.Bottom > RBPt.Y)

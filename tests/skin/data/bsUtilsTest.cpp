@@ -253,8 +253,9 @@ TEST(bsUtils, FrameStripsAtSmallerEqualAndLargerSizes) {
     BuildFrameStrips(f.LT, f.RT, f.LB, f.RB, f.C, f.nLT(), f.nRT(w), f.nLB(h), f.nRB(w, h), f.N(w, h), &l, &t, &r,
                      &b, &pic, f.S, w, h, stretch, stretch, stretch, stretch);
   };
-  // Tiled: middles tiled from the strip's start, then corners and end pieces on top. The top and
-  // bottom strips hold the first 5 and the last 6 rows of the source.
+  // Tiled: middles tiled from the new corner points, so a frame of the source's own size shows
+  // the source unchanged; corners and end pieces on top. The top and bottom strips hold the
+  // first 5 and the last 6 rows of the source.
   for (TSize size : {TSize{20, 20}, TSize{41, 33}, TSize{15, 23}}) {
     const int w = size.cx, h = size.cy, V = h - 11;
     const std::string at = " " + std::to_string(w) + "x" + std::to_string(h);
@@ -264,7 +265,7 @@ TEST(bsUtils, FrameStripsAtSmallerEqualAndLargerSizes) {
       return [=](int x, int y) {
         if (x < 6) return Point(1 + x, row0 + y);
         if (x >= w - 6) return Point(1 + 14 + (x - (w - 6)), row0 + y);
-        return Point(1 + 6 + x % 8, row0 + y);
+        return Point(1 + 6 + (x - 6) % 8, row0 + y);
       };
     };
     ExpectMapping(t, w, 5, band(2), "top" + at);
@@ -273,16 +274,16 @@ TEST(bsUtils, FrameStripsAtSmallerEqualAndLargerSizes) {
       return [=](int x, int y) {
         if (y < 2) return Point(1 + x0 + x, 2 + 5 + y);                    // rows C.top .. LT.y
         if (y >= V - 2) return Point(1 + x0 + x, 2 + 12 + (y - (V - 2)));  // rows LB.y .. C.bottom
-        return Point(1 + x0 + x, 2 + 7 + y % 5);
+        return Point(1 + x0 + x, 2 + 7 + (y - 2) % 5);
       };
     };
     ExpectMapping(l, 4, V, side(0), "left" + at);
     ExpectMapping(r, 4, V, side(16), "right" + at);
   }
-  // Stretched at equal size: the strips are the source's frame cut into four.
-  {
+  // At equal size, tiled or stretched: the strips are the source's frame cut into four.
+  for (bool stretch : {false, true}) {
     TBitmap l, t, r, b;
-    build(20, 20, true, l, t, r, b);
+    build(20, 20, stretch, l, t, r, b);
     ExpectMapping(t, 20, 5, [](int x, int y) { return Point(1 + x, 2 + y); }, "top, stretched, equal");
     ExpectMapping(b, 20, 6, [](int x, int y) { return Point(1 + x, 2 + 14 + y); }, "bottom, stretched, equal");
     ExpectMapping(l, 4, 9, [](int x, int y) { return Point(1 + x, 2 + 5 + y); }, "left, stretched, equal");

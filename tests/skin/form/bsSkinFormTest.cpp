@@ -147,14 +147,13 @@ TEST(bsSkinForm, SkinnedFrameShowsThePictureAndRepeatsOrStretchesOnlyBetweenTheC
       if (!PtInRect(Rect(4, 8, 36, 26), Point(x, y))) ASSERT_EQ(we.Frame(x, y), EvenPixel(x, y)) << x << "," << y;
 
   TSkinOptions o;
-  // A new skin at the same size is drawn from its own picture.
+  // A new skin at the same size is drawn from its own picture, unchanged even where its middle
+  // pieces vary along the edge.
   we.Load(o);
   EXPECT_EQ(we.form.Width(), PW);
-  EXPECT_EQ(we.Frame(15, 2), PicturePixel(10 + 15 % 20, 2));
-  // A new skin at the same size is drawn from its own picture.
-  we.Load(o);
-  EXPECT_EQ(we.form.Width(), PW);
-  EXPECT_EQ(we.Frame(15, 2), PicturePixel(10 + 15 % 20, 2));
+  for (int y = 0; y < PH; ++y)
+    for (int x = 0; x < PW; ++x)
+      if (!PtInRect(Rect(4, 8, 36, 26), Point(x, y))) ASSERT_EQ(we.Frame(x, y), PicturePixel(x, y)) << x << "," << y;
   TSkinnedWindow w(&o);
 
   // Wider and taller (+60, +40): corner blocks stay at their corners, the middle repeats with
