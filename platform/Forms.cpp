@@ -679,6 +679,18 @@ void TApplication::ProcessMessages() {
   if (qApp) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void TApplication::Minimize() {
+  minimized_ = true;
+  for (TForm* f : forms_)
+    if (f->Widget() && f->Widget()->isVisible()) f->Widget()->showMinimized();
+}
+
+void TApplication::Restore() {
+  minimized_ = false;
+  for (TForm* f : forms_)
+    if (f->Widget() && f->Widget()->isMinimized()) f->Widget()->showNormal();
+}
+
 void TApplication::Terminate() {
   terminated_ = true;
   if (qApp) QCoreApplication::quit();

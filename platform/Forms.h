@@ -196,6 +196,11 @@ class TApplication {
   // Shows the main form and runs the message loop until it is closed.
   void Run();
   void ProcessMessages();
+  // Minimizes every shown form of the program (the program as a whole goes to the task bar);
+  // Restore shows them normally again.
+  void Minimize();
+  void Restore();
+  bool Minimized() const { return minimized_; }
   void Terminate();
   bool Terminated() const { return terminated_; }
 
@@ -210,6 +215,7 @@ class TApplication {
   std::vector<TForm*> forms_;
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
+  bool minimized_ = false;
 };
 
 TApplication* Application();

@@ -99,20 +99,13 @@ TbsSkinForm::TbsSkinForm(TComponent* owner) : TComponent(owner) {
 
   hoverTimer_ = new QTimer();
   hoverTimer_->setInterval(50);
-  QObject::connect(hoverTimer_, &QTimer::timeout, [this] {
-    // Hover tracking follows the caption objects; with none there is nothing to track.
-    if (FrameObjects.empty()) hoverTimer_->stop();
-  });
+  QObject::connect(hoverTimer_, &QTimer::timeout, [this] { HoverTimerTick(); });
   morphStepTimer_ = new QTimer();
   morphStepTimer_->setInterval(20);
-  QObject::connect(morphStepTimer_, &QTimer::timeout, [this] {
-    if (FrameObjects.empty()) morphStepTimer_->stop();
-  });
+  QObject::connect(morphStepTimer_, &QTimer::timeout, [this] { MorphStepTimerTick(); });
   frameStepTimer_ = new QTimer();
   frameStepTimer_->setInterval(25);
-  QObject::connect(frameStepTimer_, &QTimer::timeout, [this] {
-    if (FrameObjects.empty()) frameStepTimer_->stop();
-  });
+  QObject::connect(frameStepTimer_, &QTimer::timeout, [this] { FrameStepTimerTick(); });
 
   form_->BorderIcons = 0;
   form_->AutoScroll = false;
@@ -161,8 +154,10 @@ void TbsSkinForm::SetShowIcon(bool v) {
 
 void TbsSkinForm::SetBorderIcons(TbsBorderIcons icons) {
   borderIcons_ = icons;
-  // The caption buttons follow the border icons once caption objects are built.
-  BuildFrameObjects();
+  // A fresh set of buttons (enabled again) with the new icons' visibility.
+  if (skinned_) BuildFrameObjects();
+  else CreateDefaultButtons();
+  RepaintFrame();
 }
 
 void TbsSkinForm::SetDefCaptionFont(const TFont& f) {
@@ -188,33 +183,6 @@ void TbsSkinForm::RepaintFrame() {
 void TbsSkinForm::RepaintForm() {
   if (form_ && !form_->Destroying()) form_->Invalidate();
   if (form_ && form_->ClientWidget()) form_->ClientWidget()->update();
-}
-
-// ---- caption object plug-ins ---------------------------------------------------------------------
-
-void TbsSkinForm::BuildFrameObjects() {
-  // The caption objects of the skin's object list and the default buttons are made by the
-  // caption object unit; until it is present the list stays as it is.
-}
-
-void TbsSkinForm::LayoutFrameObjects() {
-  // Objects keep the rectangles they were built with; the caption object unit moves them with
-  // the scaled caption and buttons rectangles.
-}
-
-void TbsSkinForm::RouteFrameMouse(TMessage& msg) {
-  switch (msg.Msg) {
-    case WM_NCLBUTTONDOWN:
-      // A press outside the move/size loop ends the loop's after-effects.
-      if (!form_->InSizeMoveLoop()) InSizeMove = false;
-      break;
-    default: break;
-  }
-}
-
-void TbsSkinForm::ResetObjectStates() {
-  HotObject = -1;
-  CapturedObject = -1;
 }
 
 // ---- message handling ---------------------------------------------------------------------------
@@ -260,6 +228,36 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       break;
     case WM_SHOWWINDOW:
       if (msg.WParam) NudgeWidth();
+      if (IsLayeredWindowOS()) {
+        if (msg.WParam && (AlphaBlend || AlphaBlendAnimation)) {
+          // Shown fully transparent; the fade (or the set value) follows at the first tick.
+          SetLayered(true);
+          SetAlpha(0);
+          SetTimer(form_, 1, 1);
+        } else if (!msg.WParam && AlphaBlend) {
+          SetLayered(false);
+        }
+      }
+      previous();
+      break;
+    case WM_TIMER:
+      if (msg.WParam == 1 && IsLayeredWindowOS() && (AlphaBlend || AlphaBlendAnimation)) AlphaTimer();
+      else previous();
+      break;
+    case WM_MOVING:
+      if (auto* r = reinterpret_cast<TRect*>(msg.LParam)) {
+        if (Maximized) {
+          *r = form_->BoundsRect();
+        } else if (Magnetic) {
+          int left = r->Left, top = r->Top;
+          SnapToEdges(left, top);
+          *r = Rect(left, top, left + form_->Width(), top + form_->Height());
+        }
+      }
+      previous();
+      break;
+    case WM_SKINDATA_STRINGSCHANGED:
+      LoadDefaultHints();
       previous();
       break;
     case WM_SETCURSOR:
@@ -333,6 +331,8 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       previous();
       break;
     case WM_EXITSIZEMOVE:
+      // The loop runs alongside the message flow here: its end is where it is over.
+      InSizeMove = false;
       hoverTimer_->stop();
       HotObject = PreviousHotObject = CapturedObject = -1;
       if (skinData_ && !skinData_->Empty()) RepaintFrame();
@@ -420,8 +420,8 @@ bool TbsSkinForm::IsFormActive() const { return form_->Active(); }
 void TbsSkinForm::RefreshActivation(bool repaint) {
   const bool active = IsFormActive();
   for (auto& obj : FrameObjects) {
-    if (obj->Active == active) continue;
-    obj->Active = active;
+    if (!obj->IsCaptionObject() || obj->Highlighted == active) continue;
+    obj->Highlighted = active;
     if (repaint) {
       RepaintFrame();
       if (obj->Morphs()) morphStepTimer_->start();
@@ -672,7 +672,7 @@ void TbsSkinForm::LayoutDefaultButtons() {
   int x = FrameWidth - 3;
   for (int command : {int(cmClose), int(cmMaximize), int(cmMinimize), int(cmRollUp), int(cmMinimizeToTray)}) {
     for (auto& obj : FrameObjects) {
-      if (obj->Command() == command && obj->Visible && obj->SkinRectInAPicture()) {
+      if (obj->Command() == command && obj->Visible && obj->SkinRectInAPicture) {
         obj->ObjectRect = Rect(x - size, 4, x, 4 + size);
         x -= size;
         break;
@@ -682,7 +682,7 @@ void TbsSkinForm::LayoutDefaultButtons() {
   DefaultCaptionRect.Right = x;
   x = DefaultCaptionRect.Left;
   for (auto& obj : FrameObjects) {
-    if (obj->Command() == cmSysMenu && obj->Visible && obj->SkinRectInAPicture()) {
+    if (obj->Command() == cmSysMenu && obj->Visible && obj->SkinRectInAPicture) {
       const int w = size, h = size;
       obj->ObjectRect = Rect(x, 4, x + w, 4 + h);
       DefaultCaptionRect.Left = x + w;
@@ -694,6 +694,7 @@ void TbsSkinForm::LayoutDefaultButtons() {
 void TbsSkinForm::PaintDefaultFrame() {
   if (FrameWidth == 0) FrameWidth = form_->Width();
   if (FrameHeight == 0) FrameHeight = form_->Height();
+  if (FrameObjects.empty()) CreateDefaultButtons();
   LayoutDefaultButtons();
   const int dch = DefaultCaptionHeight();
   TBitmap caption;
@@ -716,7 +717,7 @@ void TbsSkinForm::PaintDefaultFrame() {
     }
     c->Font = IsFormActive() ? defCaptionFont_ : defInActiveCaptionFont_;
     if (skinData_ && skinData_->ResourceStrData()) c->Font.Charset = skinData_->ResourceStrData()->CharSet;
-    std::string text = form_->Caption();
+    std::string text = CaptionText();
     if (!text.empty()) {
       TruncateTextToWidth(c, text, bw - L - R);
       const TSize ext = c->TextExtent(text);
@@ -728,8 +729,7 @@ void TbsSkinForm::PaintDefaultFrame() {
       c->Brush.Style = bsClear;
       c->TextOut(x + 3, y, text);
     }
-    // The default buttons are made by the caption object unit; every object draws into the
-    // caption band here.
+    // The default buttons draw into the caption band.
     for (auto& obj : FrameObjects) {
       if (!obj->Visible) continue;
       const TRect saved = obj->ObjectRect;
@@ -821,11 +821,14 @@ void TbsSkinForm::HandleNCHitTest(TMessage& msg) {
   const int code = skinned_ ? HitTestSkinned(p.X, p.Y) : HitTestDefault(p.X, p.Y);
   msg.Result = code;
   // Hot-object tracking of the caption objects starts from here.
-  if (code == HTOBJECT && !hoverTimer_->isActive() && !FrameObjects.empty()) hoverTimer_->start();
+  if (code == HTOBJECT && !hoverTimer_->isActive() && !FrameObjects.empty()) {
+    TestHotObject(p.X, p.Y, true);
+    hoverTimer_->start();
+  }
 }
 
 namespace {
-bool OnCaptionObject(const std::vector<std::unique_ptr<TbsSkinFrameObject>>& objects, const TPoint& p) {
+bool OnCaptionObject(const std::vector<std::unique_ptr<TbsActiveSkinObject>>& objects, const TPoint& p) {
   for (const auto& o : objects)
     if (o->IsCaptionObject() && PtInRect(o->ObjectRect, p)) return true;
   return false;

@@ -15,6 +15,7 @@
 #include "Messages.h"
 #include "Types.h"
 #include "bsSkinData.h"
+#include "bsSkinFormObjects.h"
 
 class QTimer;
 
@@ -25,28 +26,6 @@ using TbsBorderIcons = unsigned;
 
 // Frame parts that the skinned form handles itself (buttons and plain frame).
 constexpr int HTOBJECT = 19;
-
-// A run-time caption object (button, caption text, animation) living on the frame. The form
-// owns them in FrameObjects; the kinds themselves live with the caption objects.
-class TbsSkinFrameObject {
- public:
-  virtual ~TbsSkinFrameObject() = default;
-  // Window coordinates of the object on the frame.
-  TRect ObjectRect;
-  bool Visible = true;
-  // Highlighted (active) look; follows the form's activation.
-  bool Active = false;
-  // Whether it lies on the caption (a caption object drags the window).
-  virtual bool IsCaptionObject() const { return false; }
-  // Morphs between its inactive and active look (morph factor 0 .. 1).
-  virtual bool Morphs() const { return false; }
-  double MorphFactor = 0;
-  // Draws the object on canvas at its ObjectRect (shifted by the caller where needed).
-  virtual void Draw(TCanvas* canvas, bool redraw) = 0;
-  // Default buttons: the command it runs and whether its look comes from a skin rect.
-  virtual int Command() const { return -1; }
-  virtual bool SkinRectInAPicture() const { return true; }
-};
 
 // What a skinned control offers the form when a skin data set changes: the set it uses, and the
 // two steps of the change (before the load, after it).
@@ -109,11 +88,21 @@ class TbsSkinForm : public TComponent {
   TNotifyEvent OnChangeSkinData;
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeActivate;
+  TbsMouseDownEvent OnMouseDownEvent;
+  TbsMouseUpEvent OnMouseUpEvent;
+  TbsMouseMoveEvent OnMouseMoveEvent;
+  TbsMouseEnterEvent OnMouseEnterEvent;
+  TbsMouseLeaveEvent OnMouseLeaveEvent;
+  TbsPaintEvent OnPaintEvent;
+  TbsActivateCustomObjectEvent OnActivateCustomObject;
+  TNotifyEvent OnChangeRollUpState;
+  TNotifyEvent OnMinimizeToTray;
+  TNotifyEvent OnRestoreFromTray;
 
   // ---- State ----
   TForm* Form() const { return form_; }
   bool Skinned() const { return skinned_; }
-  std::vector<std::unique_ptr<TbsSkinFrameObject>> FrameObjects;
+  std::vector<std::unique_ptr<TbsActiveSkinObject>> FrameObjects;
   int FrameWidth = 0;
   int FrameHeight = 0;
   bool NCActive = false;
@@ -123,6 +112,10 @@ class TbsSkinForm : public TComponent {
   bool RolledUp = false;
   bool Minimized = false;
   bool Maximized = false;
+  bool RolledUpWhileMaximized = false;
+  int HeightBeforeRollUp = 0;
+  // Window rectangle to return to; empty while the window is in its normal state.
+  TRect RestoreBounds;
   int HotObject = -1, PreviousHotObject = -1, CapturedObject = -1;
 
   // Frame geometry of the current size (window coordinates).
@@ -168,14 +161,65 @@ class TbsSkinForm : public TComponent {
   // A screen point of a non-client message in window coordinates.
   TPoint ScreenToWindow(TPoint screen) const;
 
-  // Caption object plug-ins: build the skin's objects, lay them out for the frame, lay out the
-  // default buttons, route the frame's mouse messages.
+  // Caption objects: build the skin's objects (or the default buttons), apply the border icons,
+  // lay them out for the frame, track the hot object, route the frame's mouse messages.
   void BuildFrameObjects();
+  void CreateDefaultButtons();
+  void ApplyButtonVisibility();
+  void LoadDefaultHints();
   void LayoutFrameObjects();
   void LayoutDefaultButtons();
+  void TestHotObject(int x, int y, bool inFrame);
   void RouteFrameMouse(TMessage& msg);
   void ResetObjectStates();
+  // Repaints one object straight onto the window picture (redraw flag set).
+  void RedrawObject(TbsActiveSkinObject* obj);
+  // The three timers: hover tracking (50 ms), morph steps (20 ms), animation frames (25 ms).
+  // Their ticks are these handlers.
+  void HoverTimerTick();
+  void MorphStepTimerTick();
+  void FrameStepTimerTick();
+  void StartHoverTimer();
+  void StartMorphTimer();
+  void StartFrameTimer();
+  bool HoverTimerActive() const;
+  bool MorphTimerActive() const;
+  bool FrameTimerActive() const;
   void StopTimers();
+  // Runs a caption button's command (close, maximize, minimize, roll-up, tray).
+  void RunObjectCommand(int command);
+  // Opens a button's or animation's menu under screenRect. This is where the skinned menu engine
+  // plugs in; until it exists no menu opens and the result is false.
+  bool ShowObjectMenu(TbsActiveSkinObject* obj, TComponent* menu, const TRect& screenRect);
+  // The system menu at a screen point (the same hook); false while there is no menu engine.
+  bool ShowSystemMenuAt(TPoint screen);
+  // The system menu that the system-menu button attaches (none until the menus exist).
+  TComponent* SystemMenu = nullptr;
+  // The object's rectangle in screen coordinates (for menus opened under it).
+  TRect ObjectScreenRect(const TbsActiveSkinObject* obj) const;
+
+  // ---- Window behaviour ----
+  TWindowState SkinWindowState() const {
+    return Maximized ? wsMaximized : Minimized ? wsMinimized : wsNormal;
+  }
+  void SetSkinWindowState(TWindowState state);
+  TPoint FindMinimizedSlot();
+  void SetRolledUp(bool value);
+  // Caption double-click: restore, maximize, or roll up / down.
+  void CaptionDoubleClick();
+  // Moves left/top to an edge of the work area when closer than MagneticSize.
+  void SnapToEdges(int& left, int& top);
+  // Minimize to the tray; the tray icon comes with the tray, so without one nothing happens.
+  void TrayMinimize();
+  void SetAlphaBlend(bool value);
+  void SetAlphaBlendValue(int value);
+  // Every alpha value set on the window, in order (for watching the fade-in).
+  std::function<void(int alpha)> OnAlphaChanged;
+  // The caption text: the form's caption.
+  std::string CaptionText() const;
+  // The small caption icon (form's window icon, else the application's, else a default one),
+  // made once on first use.
+  const TBitmap& SmallIcon();
 
   void Notification(TComponent* component, TOperation operation) override;
 
@@ -188,6 +232,14 @@ class TbsSkinForm : public TComponent {
   void DrawLogo(TCanvas* canvas, int clientWidth, int clientHeight);
   void HandleNCCalcSize(TMessage& msg);
   void HandleNCHitTest(TMessage& msg);
+  void Press(TMouseButton button, int x, int y);
+  void Release(TMouseButton button, int x, int y);
+  void SetAlpha(int alpha);
+  void SetLayered(bool on);
+  bool layered_ = false;
+  void AlphaTimer();
+  TBitmap smallIcon_;
+  bool smallIconMade_ = false;
 
   TForm* form_ = nullptr;
   TWndMethod previousWindowProc_;

@@ -269,6 +269,9 @@ TEST(bsSkinForm, HitCodesOfTheSkinnedFrame) {
 
 TEST(bsSkinForm, HitCodesOfTheDefaultFrame) {
   TSkinnedWindow w(nullptr, Bounds(0, 0, 200, 100));
+  // The caption band without its buttons.
+  w.sf->HideCaptionButtons = true;
+  w.sf->SetBorderIcons(w.sf->BorderIcons());
   struct Case {
     int x, y, code;
   } cases[] = {
@@ -286,6 +289,8 @@ TEST(bsSkinForm, HitCodesOfTheDefaultFrame) {
 
 TEST(bsSkinForm, DefaultFrameBevelsCaptionBandDecorationAndTruncatedCaption) {
   TSkinnedWindow w(nullptr, Bounds(0, 0, 200, 100));
+  w.sf->HideCaptionButtons = true;
+  w.sf->SetBorderIcons(w.sf->BorderIcons());
   // Three bevels from the window rectangle inwards.
   EXPECT_EQ(w.Frame(0, 0), Sys(cl3DLight));
   EXPECT_EQ(w.Frame(0, 98), Sys(cl3DLight));

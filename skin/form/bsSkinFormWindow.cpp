@@ -1,0 +1,233 @@
+// Window behaviour of the skinned form: the window states emulated by moving and sizing the
+// window, rolling up, the caption double-click, snapping to the screen's edges, the alpha fade-in,
+// the caption button commands and the small caption icon.
+#include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QStyle>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+
+#include "bsSkinForm.h"
+#include "bsUtils.h"
+
+namespace {
+
+// The first skinned-form component a form owns.
+TbsSkinForm* SkinFormOf(TForm* form) {
+  for (int i = 0; i < form->ComponentCount(); ++i)
+    if (auto* sf = dynamic_cast<TbsSkinForm*>(form->Components(i))) return sf;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string TbsSkinForm::CaptionText() const { return form_->Caption(); }
+
+void TbsSkinForm::RunObjectCommand(int command) {
+  switch (command) {
+    case cmClose: form_->Close(); break;
+    case cmMaximize: SetSkinWindowState(Maximized ? wsNormal : wsMaximized); break;
+    case cmMinimize:
+      if (AlwaysMinimizeToTray) TrayMinimize();
+      else SetSkinWindowState(Minimized ? wsNormal : wsMinimized);
+      break;
+    case cmRollUp: SetRolledUp(!RolledUp); break;
+    case cmMinimizeToTray: TrayMinimize(); break;
+    default: break;  // system menu: opened on press; custom: no window action
+  }
+}
+
+void TbsSkinForm::TrayMinimize() {
+  // Minimizing to the tray needs the tray icon, which this program does not have yet.
+}
+
+void TbsSkinForm::SetSkinWindowState(TWindowState state) {
+  if (state == SkinWindowState()) return;
+  const TRect bounds = form_->BoundsRect();
+  switch (state) {
+    case wsMinimized: {
+      if (Application()->MainForm() == form_) {
+        Application()->Minimize();
+        return;
+      }
+      if (IsNullRect(RestoreBounds)) RestoreBounds = bounds;
+      Minimized = true;
+      Maximized = false;
+      const TPoint slot = FindMinimizedSlot();
+      form_->SetBounds(slot.X, slot.Y, MinTrackWidth(), MinTrackHeight());
+      break;
+    }
+    case wsMaximized: {
+      if (IsNullRect(RestoreBounds)) RestoreBounds = bounds;
+      Maximized = true;
+      Minimized = false;
+      TRect area;
+      GetMonitorArea(form_, !MaximizeOnFullScreen, area);
+      if (!MaximizeOnFullScreen) {
+        TRect monitor = area, screen;
+        GetMonitorArea(form_, false, monitor);
+        GetScreenArea(false, screen);
+        // A task bar hidden at an edge of the screen stays reachable.
+        if (area.Width() == monitor.Width() && area.Height() == monitor.Height() && monitor == screen)
+          area = Rect(area.Left + 1, area.Top + 1, area.Right - 1, area.Bottom - 1);
+      }
+      form_->SetBounds(area.Left, area.Top, area.Width(), area.Height());
+      break;
+    }
+    case wsNormal: {
+      const bool wasRolledUpMaximized = RolledUpWhileMaximized;
+      RolledUpWhileMaximized = false;
+      Maximized = Minimized = false;
+      // Rolled up while maximized: the restored window shows its whole restore bounds, so it is
+      // no longer rolled up.
+      if (wasRolledUpMaximized && RolledUp) {
+        RolledUp = false;
+        if (OnChangeRollUpState) OnChangeRollUpState(this);
+      }
+      if (!IsNullRect(RestoreBounds)) {
+        const TRect& r = RestoreBounds;
+        form_->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+      }
+      StartHoverTimer();
+      if (form_->Width() == bounds.Width() && form_->Height() == bounds.Height()) NudgeWidth();
+      RepaintForm();
+      RestoreBounds = TRect{};
+      break;
+    }
+  }
+  RepaintFrame();
+}
+
+TPoint TbsSkinForm::FindMinimizedSlot() {
+  const int w = MinTrackWidth(), h = MinTrackHeight();
+  TRect area;
+  GetMonitorArea(form_, true, area);
+  int x = area.Left, y = area.Bottom - h;
+  TApplication* app = Application();
+  auto taken = [&](int left, int top) {
+    for (int i = 0; i < app->FormCount(); ++i) {
+      TForm* f = app->Forms(i);
+      if (f == form_ || f == app->MainForm() || !f->Visible()) continue;
+      TbsSkinForm* sf = SkinFormOf(f);
+      if (sf && sf->Minimized && f->Left() == left && f->Top() == top) return true;
+    }
+    return false;
+  };
+  while (taken(x, y)) {
+    x += w;
+    if (x + w > area.Right) {
+      x = area.Left;
+      y -= h;
+    }
+    if (y < area.Top) return TPoint{area.Left, area.Bottom - h};
+  }
+  return TPoint{x, y};
+}
+
+void TbsSkinForm::SetRolledUp(bool value) {
+  if (!(borderIcons_ & biRollUp) || Minimized) return;
+  if (RolledUp && Maximized && !RolledUpWhileMaximized) return;
+  // Rolling up twice would save the rolled-up height as the height to return to.
+  if (value == RolledUp) return;
+  if (Maximized) RolledUpWhileMaximized = value;
+  RolledUp = value;
+  if (value) {
+    HeightBeforeRollUp = form_->Height();
+    form_->SetHeight(MinTrackHeight());
+  } else {
+    form_->SetHeight(HeightBeforeRollUp);
+  }
+  RepaintFrame();
+  if (OnChangeRollUpState) OnChangeRollUpState(this);
+}
+
+void TbsSkinForm::CaptionDoubleClick() {
+  const bool sizeable = form_->Sizeable();
+  if (sizeable && Minimized) SetSkinWindowState(wsNormal);
+  else if (sizeable && !Maximized && !RolledUp && (borderIcons_ & biMaximize)) SetSkinWindowState(wsMaximized);
+  else if (sizeable && Maximized && !RolledUpWhileMaximized) SetSkinWindowState(wsNormal);
+  else SetRolledUp(!RolledUp);
+}
+
+void TbsSkinForm::SnapToEdges(int& left, int& top) {
+  TRect area;
+  GetMonitorArea(form_, true, area);
+  const int M = MagneticSize;
+  const int width = form_->Width(), height = form_->Height();
+  if (area.Left - M < left && left < area.Left + M) left = area.Left;
+  if (area.Top - M < top && top < area.Top + M) top = area.Top;
+  const int right = left + width, bottom = top + height;
+  if (area.Right - M < right && right < area.Right + M) left = area.Right - width;
+  if (area.Bottom - M < bottom && bottom < area.Bottom + M) top = area.Bottom - height;
+}
+
+// ---- alpha blending -----------------------------------------------------------------------------
+
+void TbsSkinForm::SetAlpha(int alpha) {
+  SetWindowAlpha(form_, alpha);
+  if (OnAlphaChanged) OnAlphaChanged(alpha);
+}
+
+void TbsSkinForm::SetLayered(bool on) {
+  // The toolkit's window opacity stands in for the layered style: without it the window is opaque.
+  if (layered_ && !on) SetAlpha(255);
+  layered_ = on;
+}
+
+void TbsSkinForm::SetAlphaBlend(bool value) {
+  if (value == AlphaBlend) return;
+  AlphaBlend = value;
+  if (Destroying() || !IsLayeredWindowOS()) return;
+  if (value) {
+    SetLayered(true);
+    SetAlpha(AlphaBlendValue);
+  } else {
+    SetLayered(false);
+  }
+}
+
+void TbsSkinForm::SetAlphaBlendValue(int value) {
+  if (value == AlphaBlendValue) return;
+  AlphaBlendValue = value;
+  if (AlphaBlend && !Destroying() && IsLayeredWindowOS()) SetAlpha(value);
+}
+
+void TbsSkinForm::AlphaTimer() {
+  KillTimer(form_, 1);
+  const int target = AlphaBlendAnimation && !AlphaBlend ? 255 : AlphaBlendValue;
+  if (AlphaBlendAnimation) {
+    Application()->ProcessMessages();  // the window is painted before it fades in
+    for (int a = 5;; a += 5) {
+      SetAlpha(std::min(a, target));
+      if (a >= target) break;
+    }
+  } else if (target != 255) {
+    SetAlpha(AlphaBlendValue);
+  }
+  if (target == 255) SetLayered(false);
+}
+
+// ---- small icon ---------------------------------------------------------------------------------
+
+const TBitmap& TbsSkinForm::SmallIcon() {
+  if (smallIconMade_) return smallIcon_;
+  smallIconMade_ = true;
+  const QStyle* style = QApplication::style();
+  int size = style ? style->pixelMetric(QStyle::PM_SmallIconSize) : 0;
+  if (size <= 0) size = style ? style->pixelMetric(QStyle::PM_TitleBarButtonIconSize) : 0;
+  if (size <= 0) size = 16;
+  QIcon icon;
+  if (form_->Widget()) icon = form_->Widget()->windowIcon();
+  if (icon.isNull()) icon = QApplication::windowIcon();
+  if (icon.isNull() && style) icon = style->standardIcon(QStyle::SP_TitleBarMenuButton);
+  QImage img(size, size, QImage::Format_RGB32);
+  img.fill(QColor(GetRValue(ColorToRGB(clBtnFace)), GetGValue(ColorToRGB(clBtnFace)), GetBValue(ColorToRGB(clBtnFace))));
+  if (!icon.isNull()) {
+    QPainter p(&img);
+    icon.paint(&p, QRect(0, 0, size, size));
+  }
+  smallIcon_.FromQImage(img);
+  return smallIcon_;
+}
