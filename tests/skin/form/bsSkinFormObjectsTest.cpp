@@ -1,0 +1,537 @@
+// Caption objects of the skinned form on the product's skin: how they are built and placed, the
+// caption button state machine, their looks in the window picture, morphing and animation, and
+// the window behaviour the buttons and the caption drive.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Forms.h"
+#include "Graphics.h"
+#include "TestSupport.h"
+#include "bsSkinData.h"
+#include "bsSkinForm.h"
+#include "bsUtils.h"
+
+namespace {
+
+std::string ProductSkinIni() { return std::string(POINTZERO_FIXTURES) + "/../../assets/skin/SKIN.INI"; }
+
+// The product's skin picture is 160 x 145; its caption buttons sit in the top-right corner.
+constexpr int PW = 160;
+
+// A shown, active form carrying the product's skin.
+struct TProductWindow {
+  TForm form{nullptr};
+  TbsSkinForm* sf = nullptr;
+  TbsSkinData* data = nullptr;
+  TbsCompressedStoredSkin* stored = nullptr;
+
+  explicit TProductWindow(TRect bounds = Bounds(100, 100, 400, 300), bool show = true) {
+    form.SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    sf = new TbsSkinForm(&form);
+    data = new TbsSkinData(&form);
+    stored = new TbsCompressedStoredSkin(&form);
+    stored->PackFromIniFile(ProductSkinIni());
+    sf->SetSkinData(data);
+    data->LoadCompressedStoredSkin(stored);
+    form.SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    if (show) {
+      form.Show();
+      form.Widget()->activateWindow();
+      QApplication::processEvents();
+    }
+  }
+  ~TProductWindow() { form.Hide(); }
+
+  int Index(const std::string& name) const {
+    for (std::size_t i = 0; i < sf->FrameObjects.size(); ++i)
+      if (sf->FrameObjects[i]->IDName == name) return int(i);
+    return -1;
+  }
+  template <class T = TbsSkinStdButtonObject>
+  T* Object(const std::string& name) const {
+    const int i = Index(name);
+    return i < 0 ? nullptr : dynamic_cast<T*>(sf->FrameObjects[std::size_t(i)].get());
+  }
+  TbsDataSkinObject* Description(const std::string& name) const {
+    for (auto& d : data->SkinObjects)
+      if (d->IDName == name) return d.get();
+    return nullptr;
+  }
+  LPARAM Screen(TPoint p) const { return MakeLParam(form.Left() + p.X, form.Top() + p.Y); }
+  static TPoint Centre(const TRect& r) { return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+
+  // Mouse steps as the frame delivers them: hover tracking, press and release on the frame.
+  void Hover(TPoint p) { sf->TestHotObject(p.X, p.Y, true); }
+  void Press(TPoint p, int hit = HTOBJECT) { form.Perform(WM_NCLBUTTONDOWN, WPARAM(hit), Screen(p)); }
+  void Release(TPoint p, int hit = HTOBJECT) { form.Perform(WM_NCLBUTTONUP, WPARAM(hit), Screen(p)); }
+  void DoubleClickCaption() {
+    const TPoint p = Centre(Object<TbsSkinCaptionObject>("caption1")->ObjectRect);
+    form.Perform(WM_NCLBUTTONDBLCLK, HTCAPTION, Screen(p));
+  }
+
+  // True when the window picture shows, at the object's place, the given rect of a picture.
+  bool Shows(const TbsActiveSkinObject* o, const TBitmap& picture, const TRect& source) {
+    const TBitmap& img = form.FrameImage();
+    const TRect& r = o->ObjectRect;
+    for (int y = 0; y < r.Height(); ++y)
+      for (int x = 0; x < r.Width(); ++x)
+        if (img.Pixel(r.Left + x, r.Top + y) != picture.Pixel(source.Left + x, source.Top + y)) return false;
+    return true;
+  }
+  const TBitmap& Active() const { return *data->ActivePicture(2); }
+  const TBitmap& Frame() const { return *data->Picture; }
+};
+
+}  // namespace
+
+TEST(bsSkinFormObjects, ProductSkinGivesCaptionAndButtonsPlacedWithTheirCorner) {
+  TProductWindow w;
+  std::vector<std::string> names;
+  for (auto& o : w.sf->FrameObjects) names.push_back(o->IDName);
+  // Menu items and menu-bar buttons of the object list are not frame objects.
+  EXPECT_EQ(names, (std::vector<std::string>{"caption1", "closebutton", "maxbutton", "minbutton", "rollupbutton",
+                                             "sysmenubutton"}));
+  const int dw = 400 - PW;
+  EXPECT_EQ(w.Object("closebutton")->ObjectRect, Rect(140 + dw, 2, 157 + dw, 19));  // top-right corner
+  EXPECT_EQ(w.Object("sysmenubutton")->ObjectRect, Rect(3, 4, 16, 17));             // top-left corner
+  // The caption reaches over both top corners: it grows with the width.
+  EXPECT_EQ(w.Object<TbsSkinCaptionObject>("caption1")->ObjectRect, Rect(18, 2, 85 + dw, 21));
+  EXPECT_EQ(w.Object("maxbutton")->Hint, "Maximize");
+  EXPECT_EQ(w.Object("sysmenubutton")->Hint, "System menu");
+  // A wider window moves them along.
+  w.form.SetWidth(500);
+  EXPECT_EQ(w.Object("closebutton")->ObjectRect, Rect(240 + dw, 2, 257 + dw, 19));
+}
+
+TEST(bsSkinFormObjects, ButtonStateMachine) {
+  struct Case {
+    const char* name;
+    std::vector<char> steps;  // h: hover the button, o: move off it, p: press, r: release
+    bool pressed, hovered, maximized;
+  } cases[] = {
+      {"hover", {'h'}, false, true, false},
+      {"press inside", {'h', 'p'}, true, true, false},
+      {"leave while pressed", {'h', 'p', 'o'}, true, false, false},
+      {"re-enter", {'h', 'p', 'o', 'h'}, true, true, false},
+      {"release inside", {'h', 'p', 'r'}, false, true, true},
+      {"release outside", {'h', 'p', 'o', 'r'}, false, false, false},
+      {"leave and come back, release", {'h', 'p', 'o', 'h', 'r'}, false, true, true},
+  };
+  for (const Case& c : cases) {
+    TProductWindow w;
+    ASSERT_TRUE(w.sf->IsFormActive());
+    auto* max = w.Object("maxbutton");
+    const TPoint in = TProductWindow::Centre(max->ObjectRect), out{200, 60};
+    for (char s : c.steps) {
+      if (s == 'h') w.Hover(in);
+      if (s == 'o') w.Hover(out);
+      if (s == 'p') w.Press(in);
+      if (s == 'r') w.Release(in);
+    }
+    max = w.Object("maxbutton");
+    EXPECT_EQ(max->Pressed, c.pressed) << c.name;
+    EXPECT_EQ(max->Hovered, c.hovered) << c.name;
+    EXPECT_EQ(w.sf->Maximized, c.maximized) << c.name;
+    if (c.steps.back() == 'r') EXPECT_EQ(w.sf->CapturedObject, -1) << c.name;
+  }
+}
+
+TEST(bsSkinFormObjects, CloseRunsAfterTheButtonsOwnReleaseAndNotWhenReleasedOutside) {
+  TProductWindow w;
+  auto* close = w.Object("closebutton");
+  const TPoint in = TProductWindow::Centre(close->ObjectRect);
+  int closes = 0;
+  bool pressedWhenClosing = true;
+  w.form.OnClose = [&](TComponent*, TCloseAction&) {
+    ++closes;
+    pressedWhenClosing = close->Pressed;
+  };
+  w.Hover(in);
+  w.Press(in);
+  w.Hover(Point(200, 60));
+  w.Release(Point(200, 60));
+  EXPECT_EQ(closes, 0);
+  w.Hover(in);
+  w.Press(in);
+  w.Release(in);
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(pressedWhenClosing);
+  // A right click on a button runs nothing.
+  w.form.Show();
+  w.form.Widget()->activateWindow();
+  QApplication::processEvents();
+  auto* max = w.Object("maxbutton");
+  const TPoint m = TProductWindow::Centre(max->ObjectRect);
+  w.Hover(m);
+  w.form.Perform(WM_NCRBUTTONDOWN, HTOBJECT, w.Screen(m));
+  w.form.Perform(WM_NCRBUTTONUP, HTOBJECT, w.Screen(m));
+  EXPECT_FALSE(w.sf->Maximized);
+}
+
+TEST(bsSkinFormObjects, HotAndPressedButtonsShowTheirImagesFromTheActivePicture) {
+  TProductWindow w;
+  auto* close = w.Object("closebutton");
+  const TPoint in = TProductWindow::Centre(close->ObjectRect);
+  w.form.RedrawFrame();
+  EXPECT_TRUE(w.Shows(close, w.Frame(), Rect(140, 2, 157, 19)));  // normal: the frame picture
+  w.Hover(in);
+  EXPECT_TRUE(w.Shows(close, w.Active(), Rect(58, 40, 75, 57)));  // activeskinrect
+  w.Press(in);
+  EXPECT_TRUE(w.Shows(close, w.Active(), Rect(54, 2, 71, 19)));  // downrect
+  w.Hover(Point(200, 60));                                         // pressed, mouse away: normal look
+  EXPECT_TRUE(w.Shows(close, w.Frame(), Rect(140, 2, 157, 19)));
+  // A whole frame paint keeps the hot look.
+  w.Hover(in);
+  w.form.RedrawFrame();
+  EXPECT_TRUE(w.Shows(close, w.Active(), Rect(54, 2, 71, 19)));
+}
+
+TEST(bsSkinFormObjects, BorderIconsHideCaptionButtonsAndCustomButtons) {
+  TProductWindow w;
+  w.sf->SetBorderIcons(biSystemMenu | biMinimize | biRollUp);
+  auto* max = w.Object("maxbutton");
+  // Part of the frame picture: stays visible, disabled, with its disabled look.
+  EXPECT_FALSE(max->Enabled);
+  EXPECT_TRUE(max->Visible);
+  w.form.RedrawFrame();
+  EXPECT_TRUE(w.Shows(max, w.Active(), Rect(34, 22, 49, 37)));
+  // Disabled buttons are never hot and pressing them does nothing.
+  w.Hover(TProductWindow::Centre(max->ObjectRect));
+  EXPECT_EQ(w.sf->HotObject, -1);
+  EXPECT_TRUE(w.Object("closebutton")->Enabled);
+
+  w.sf->HideCaptionButtons = true;
+  w.sf->SetBorderIcons(biSystemMenu | biMinimize | biMaximize | biRollUp);
+  for (const char* n : {"closebutton", "maxbutton", "minbutton", "rollupbutton", "sysmenubutton"})
+    EXPECT_FALSE(w.Object(n)->Enabled) << n;
+  EXPECT_TRUE(w.Object<TbsSkinCaptionObject>("caption1")->Enabled);
+
+  // Default buttons lie in their own picture: hidden ones disappear.
+  TForm plain(nullptr);
+  auto* sf = new TbsSkinForm(&plain);
+  sf->SetBorderIcons(biSystemMenu);
+  std::vector<std::string> shown;
+  for (auto& o : sf->FrameObjects)
+    if (o->Visible) shown.push_back(o->IDName);
+  EXPECT_EQ(shown, (std::vector<std::string>{"closebutton", "sysmenubutton"}));
+
+  // A custom button is shown only when the application says so.
+  w.sf->HideCaptionButtons = false;
+  auto custom = std::make_unique<TbsDataSkinStdButton>("custom");
+  custom->Command = cmDefault;
+  custom->SkinRectInAPicture = true;
+  custom->ActivePictureIndex = 2;
+  custom->SkinRect = Rect(2, 3, 17, 18);
+  w.data->SkinObjects.push_back(std::move(custom));
+  w.sf->BuildFrameObjects();
+  EXPECT_FALSE(w.Object("custom")->Visible);
+  std::string asked;
+  w.sf->OnActivateCustomObject = [&](const std::string& id, bool& visible) {
+    asked = id;
+    visible = true;
+  };
+  w.sf->BuildFrameObjects();
+  EXPECT_EQ(asked, "custom");
+  EXPECT_TRUE(w.Object("custom")->Visible);
+}
+
+TEST(bsSkinFormObjects, InactiveAndRestoreLooks) {
+  TProductWindow w;
+  // Restore looks replace the normal ones while the command's state is in effect.
+  auto* maxDesc = dynamic_cast<TbsDataSkinStdButton*>(w.Description("maxbutton"));
+  auto* rollDesc = dynamic_cast<TbsDataSkinStdButton*>(w.Description("rollupbutton"));
+  maxDesc->RestoreRect = Rect(18, 3, 33, 18);
+  rollDesc->RestoreRect = Rect(2, 22, 17, 37);
+  maxDesc->InactiveSkinRect = Rect(43, 56, 58, 71);
+  w.sf->BuildFrameObjects();
+  w.form.RedrawFrame();
+  auto* max = w.Object("maxbutton");
+  EXPECT_FALSE(w.Shows(max, w.Active(), Rect(18, 3, 33, 18)));
+  w.sf->SetSkinWindowState(wsMaximized);
+  w.form.RedrawFrame();
+  EXPECT_TRUE(w.Shows(w.Object("maxbutton"), w.Active(), Rect(18, 3, 33, 18)));
+  w.sf->SetSkinWindowState(wsNormal);
+  w.sf->SetRolledUp(true);
+  w.form.RedrawFrame();
+  EXPECT_TRUE(w.Shows(w.Object("rollupbutton"), w.Active(), Rect(2, 22, 17, 37)));
+  w.sf->SetRolledUp(false);
+  // The inactive look while the form is not active.
+  TForm other(nullptr);
+  other.SetBounds(600, 400, 100, 100);
+  other.Show();
+  other.Widget()->activateWindow();
+  QApplication::processEvents();
+  ASSERT_FALSE(w.sf->IsFormActive());
+  {
+    w.form.RedrawFrame();
+    EXPECT_TRUE(w.Shows(w.Object("maxbutton"), w.Active(), Rect(43, 56, 58, 71)));
+    // An inactive form tracks no hot object.
+    w.Hover(TProductWindow::Centre(w.Object("closebutton")->ObjectRect));
+    EXPECT_EQ(w.sf->HotObject, -1);
+  }
+  other.Hide();
+}
+
+TEST(bsSkinFormObjects, CaptionTextInItsTextRectTruncatedWhenTooWide) {
+  TProductWindow w(Bounds(100, 100, 200, 200));
+  auto* caption = w.Object<TbsSkinCaptionObject>("caption1");
+  // The text rect (object-relative), grown with the object.
+  const TRect& o = caption->ObjectRect;
+  const TRect text = Rect(o.Left + 1, o.Top + 1, o.Left + 34 + (o.Width() - 67), o.Top + 18);
+  auto changed = [&](const std::string& s) {
+    w.form.SetCaption(s);
+    w.form.RedrawFrame();
+    std::vector<TPoint> pixels;
+    const int dw = w.form.Width() - PW;
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < w.form.Width(); ++x) {
+        const int px = x >= 85 + dw ? x - dw : std::min(x, 84);  // frame picture under it
+        if (x >= 85 && x < 85 + dw) continue;  // the repeated middle of the caption strip
+        if (w.form.FrameImage().Pixel(x, y) != w.Frame().Pixel(px, y)) pixels.push_back(Point(x, y));
+      }
+    return pixels;
+  };
+  // Object-drawn pixels elsewhere (buttons) stay as the frame picture shows them.
+  EXPECT_TRUE(changed("").empty());
+  const auto shortText = changed("Po");
+  ASSERT_FALSE(shortText.empty());
+  for (const TPoint& p : shortText) EXPECT_TRUE(PtInRect(text, p)) << p.X << "," << p.Y;
+  // Too wide: shortened with "..." to the rect's width.
+  const std::string wide(60, 'W');
+  const auto wideText = changed(wide);
+  for (const TPoint& p : wideText) EXPECT_TRUE(PtInRect(text, p)) << p.X << "," << p.Y;
+  TBitmap probe;
+  probe.SetSize(10, 10);
+  probe.Canvas()->Font.Name = caption->FontName;
+  probe.Canvas()->Font.Height = caption->FontHeight;
+  std::string cut = wide;
+  TruncateTextToWidth(probe.Canvas(), cut, text.Width());
+  ASSERT_EQ(cut.substr(cut.size() - 3), "...");
+  std::vector<TPoint> cutPixels = changed(cut);
+  EXPECT_EQ(wideText.size(), cutPixels.size());
+}
+
+TEST(bsSkinFormObjects, MorphReachesTheHighlightedLookInFiveTicksRepaintingOnlyTheObject) {
+  TProductWindow w;
+  w.Description("closebutton")->Morphing = true;
+  w.sf->BuildFrameObjects();
+  w.form.RedrawFrame();
+  auto* close = w.Object("closebutton");
+  // A mark on the frame that only a whole frame paint would wipe out.
+  {
+    TWindowCanvas dc(&w.form);
+    dc->SetPixel(300, 100, clRed);
+  }
+  w.Hover(TProductWindow::Centre(close->ObjectRect));
+  EXPECT_TRUE(w.sf->MorphTimerActive());
+  for (int tick = 1; tick <= 5; ++tick) {
+    EXPECT_FALSE(w.Shows(close, w.Active(), Rect(58, 40, 75, 57))) << tick;
+    w.sf->MorphStepTimerTick();
+    EXPECT_DOUBLE_EQ(close->MorphFactor, tick / 5.0);
+  }
+  EXPECT_TRUE(w.Shows(close, w.Active(), Rect(58, 40, 75, 57)));
+  w.sf->MorphStepTimerTick();  // nothing left to step
+  EXPECT_FALSE(w.sf->MorphTimerActive());
+  EXPECT_EQ(w.form.FrameImage().Pixel(300, 100), ColorToRGB(clRed));
+  // And back in five.
+  w.Hover(Point(200, 60));
+  for (int tick = 0; tick < 6; ++tick) w.sf->MorphStepTimerTick();
+  EXPECT_EQ(close->MorphFactor, 0);
+  EXPECT_FALSE(w.sf->MorphTimerActive());
+  EXPECT_TRUE(w.Shows(close, w.Frame(), Rect(140, 2, 157, 19)));
+
+  // Without skin effects the look changes at once.
+  w.data->EnableSkinEffects = false;
+  w.Hover(TProductWindow::Centre(close->ObjectRect));
+  EXPECT_FALSE(w.sf->MorphTimerActive());
+  EXPECT_TRUE(w.Shows(close, w.Active(), Rect(58, 40, 75, 57)));
+}
+
+TEST(bsSkinFormObjects, AnimationStepsEvery75msToItsLastFrameAndPlaysBackOnLeave) {
+  TProductWindow w;
+  auto anim = std::make_unique<TbsDataSkinAnimate>("anim");
+  anim->ActivePictureIndex = 2;
+  anim->SkinRectInAPicture = true;
+  anim->SkinRect = Rect(0, 0, 10, 10);
+  anim->ActiveSkinRect = Rect(0, 40, 10, 50);  // frames at x = 0, 10, 20, 30
+  anim->CountFrames = 4;
+  anim->TimerInterval = 60;
+  anim->ButtonStyle = true;
+  anim->Command = cmRollUp;
+  w.data->SkinObjects.push_back(std::move(anim));
+  w.sf->BuildFrameObjects();
+  w.form.RedrawFrame();
+  auto* a = w.Object<TbsSkinAnimateObject>("anim");
+  ASSERT_TRUE(a);
+  a->ObjectRect = Bounds(250, 2, 10, 10);
+  w.Object<TbsSkinCaptionObject>("caption1")->Visible = false;  // it lies under the caption
+  w.Hover(Point(255, 7));
+  ASSERT_TRUE(w.sf->FrameTimerActive());
+  std::vector<int> frames;  // frame index after each 25 ms tick
+  for (int tick = 0; tick < 10; ++tick) {
+    w.sf->FrameStepTimerTick();
+    frames.push_back(a->FrameIndex);
+  }
+  EXPECT_EQ(frames, (std::vector<int>{1, 1, 2, 2, 2, 3, 3, 3, 4, 4}));
+  EXPECT_FALSE(a->Highlighted);
+  EXPECT_FALSE(w.sf->FrameTimerActive());
+  EXPECT_TRUE(w.Shows(a, w.Active(), Rect(30, 40, 40, 50)));
+  // Leaving plays it back to the first frame.
+  w.Hover(Point(200, 60));
+  frames.clear();
+  for (int tick = 0; tick < 10; ++tick) {
+    w.sf->FrameStepTimerTick();
+    frames.push_back(a->FrameIndex);
+  }
+  EXPECT_EQ(frames, (std::vector<int>{4, 4, 3, 3, 3, 2, 2, 2, 1, 1}));
+  EXPECT_TRUE(w.Shows(a, w.Active(), Rect(0, 40, 10, 50)));
+}
+
+// ---- window behaviour ---------------------------------------------------------------------------
+
+TEST(bsSkinFormWindow, MaximizeAndRestoreBoundsOneSmallerThanAScreenWithoutTaskBar) {
+  TProductWindow w(Bounds(100, 100, 400, 300));
+  TRect screen, work;
+  GetScreenArea(false, screen);
+  GetScreenArea(true, work);
+  w.sf->SetSkinWindowState(wsMaximized);
+  EXPECT_EQ(w.sf->SkinWindowState(), wsMaximized);
+  EXPECT_EQ(w.sf->RestoreBounds, Bounds(100, 100, 400, 300));
+  if (work == screen) EXPECT_EQ(w.form.BoundsRect(), Rect(1, 1, screen.Right - 1, screen.Bottom - 1));
+  else EXPECT_EQ(w.form.BoundsRect(), work);
+  // A maximized window is not dragged.
+  TRect moving = Bounds(150, 150, 400, 300);
+  w.form.Perform(WM_MOVING, 0, reinterpret_cast<LPARAM>(&moving));
+  EXPECT_EQ(moving, w.form.BoundsRect());
+  w.sf->SetSkinWindowState(wsNormal);
+  EXPECT_EQ(w.form.BoundsRect(), Bounds(100, 100, 400, 300));
+  EXPECT_TRUE(IsNullRect(w.sf->RestoreBounds));
+}
+
+TEST(bsSkinFormWindow, CaptionDoubleClickAndRollUp) {
+  TProductWindow w(Bounds(100, 100, 400, 300));
+  const int frameHeight = 145 - (140 - 24);  // picture height less the client rect's
+  w.DoubleClickCaption();
+  EXPECT_TRUE(w.sf->Maximized);
+  w.DoubleClickCaption();
+  EXPECT_EQ(w.form.BoundsRect(), Bounds(100, 100, 400, 300));
+
+  // Without the maximize box: roll up to the frame's own height, and down again.
+  int changes = 0;
+  w.sf->OnChangeRollUpState = [&](TComponent*) { ++changes; };
+  w.sf->SetBorderIcons(biSystemMenu | biMinimize | biRollUp);
+  w.DoubleClickCaption();
+  EXPECT_TRUE(w.sf->RolledUp);
+  EXPECT_EQ(w.form.Height(), frameHeight);
+  w.DoubleClickCaption();
+  EXPECT_FALSE(w.sf->RolledUp);
+  EXPECT_EQ(w.form.BoundsRect(), Bounds(100, 100, 400, 300));
+  EXPECT_EQ(changes, 2);
+
+  // Rolled up while maximized: the caption rolls it down again, still maximized.
+  w.sf->SetBorderIcons(biSystemMenu | biMinimize | biMaximize | biRollUp);
+  w.sf->SetSkinWindowState(wsMaximized);
+  const TRect maximized = w.form.BoundsRect();
+  w.sf->SetRolledUp(true);
+  EXPECT_TRUE(w.sf->RolledUpWhileMaximized);
+  EXPECT_EQ(w.form.Height(), frameHeight);
+  w.DoubleClickCaption();
+  EXPECT_FALSE(w.sf->RolledUp);
+  EXPECT_TRUE(w.sf->Maximized);
+  EXPECT_EQ(w.form.BoundsRect(), maximized);
+  // Restoring from there (maximize button) gives the old bounds, no longer rolled up.
+  w.sf->SetRolledUp(true);
+  w.sf->RunObjectCommand(cmMaximize);
+  EXPECT_FALSE(w.sf->Maximized);
+  EXPECT_FALSE(w.sf->RolledUp);
+  EXPECT_EQ(w.form.BoundsRect(), Bounds(100, 100, 400, 300));
+
+  // A window that cannot be sized only rolls up from its caption.
+  w.form.SetBorderStyle(bsSingle);
+  w.DoubleClickCaption();
+  EXPECT_TRUE(w.sf->RolledUp);
+  EXPECT_FALSE(w.sf->Maximized);
+}
+
+TEST(bsSkinFormWindow, MinimizedFormsTileFromTheWorkAreasBottomLeftCorner) {
+  TForm mainForm(nullptr);
+  TForm* previousMain = Application()->MainForm();
+  Application()->SetMainForm(&mainForm);
+  TRect work;
+  GetScreenArea(true, work);
+  TProductWindow a(Bounds(100, 100, 400, 300));
+  TProductWindow b(Bounds(150, 150, 400, 300));
+  a.sf->SetSkinWindowState(wsMinimized);
+  b.sf->SetSkinWindowState(wsMinimized);
+  const int h = 145 - (140 - 24);
+  EXPECT_EQ(a.form.BoundsRect(), Bounds(work.Left, work.Bottom - h, PW, h));
+  EXPECT_EQ(b.form.BoundsRect(), Bounds(work.Left + PW, work.Bottom - h, PW, h));
+  b.sf->SetSkinWindowState(wsNormal);
+  EXPECT_EQ(b.form.BoundsRect(), Bounds(150, 150, 400, 300));
+
+  // The main form minimizes the program instead and keeps its state.
+  Application()->SetMainForm(&a.form);
+  a.sf->SetSkinWindowState(wsNormal);
+  a.sf->SetSkinWindowState(wsMinimized);
+  EXPECT_EQ(a.sf->SkinWindowState(), wsNormal);
+  EXPECT_TRUE(Application()->Minimized());
+  Application()->Restore();
+  Application()->SetMainForm(previousMain);
+}
+
+TEST(bsSkinFormWindow, MagneticEdgesSnapCloserThanMagneticSize) {
+  TProductWindow w(Bounds(100, 100, 400, 300));
+  w.sf->Magnetic = true;
+  TRect work;
+  GetScreenArea(true, work);
+  struct Case {
+    int left, top, expectLeft, expectTop;
+  } cases[] = {
+      {work.Left + 4, 200, work.Left, 200},
+      {work.Left + 5, 200, work.Left + 5, 200},
+      {200, work.Top - 4, 200, work.Top},
+      {work.Right - 400 - 3, 200, work.Right - 400, 200},
+      {work.Right - 400 + 5, 200, work.Right - 400 + 5, 200},
+      {200, work.Bottom - 300 + 2, 200, work.Bottom - 300},
+  };
+  for (const Case& c : cases) {
+    TRect r = Bounds(c.left, c.top, 1, 1);
+    w.form.Perform(WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(r, Bounds(c.expectLeft, c.expectTop, 400, 300)) << c.left << "," << c.top;
+  }
+}
+
+TEST(bsSkinFormWindow, AlphaFadeIn) {
+  struct Case {
+    bool blend, animation;
+    int value;
+    std::vector<int> alphas;  // set from showing to the end of the first tick
+  } cases[] = {
+      {true, false, 200, {0, 200}},
+      {true, true, 200, {}},
+      {false, true, 200, {}},
+  };
+  for (int a = 5; a <= 200; a += 5) cases[1].alphas.push_back(a);
+  for (int a = 5; a <= 255; a += 5) cases[2].alphas.push_back(a);
+  cases[1].alphas.insert(cases[1].alphas.begin(), 0);
+  cases[2].alphas.insert(cases[2].alphas.begin(), 0);
+  cases[2].alphas.push_back(255);  // the layered style goes: fully opaque
+  for (const Case& c : cases) {
+    TProductWindow w(Bounds(100, 100, 400, 300), false);
+    std::vector<int> alphas;
+    w.sf->AlphaBlendValue = c.value;
+    w.sf->AlphaBlend = c.blend;
+    w.sf->AlphaBlendAnimation = c.animation;
+    w.sf->OnAlphaChanged = [&](int a) { alphas.push_back(a); };
+    w.form.Perform(WM_SHOWWINDOW, 1, 0);
+    EXPECT_TRUE(TimerActive(&w.form, 1));
+    w.form.Perform(WM_TIMER, 1, 0);
+    EXPECT_FALSE(TimerActive(&w.form, 1));
+    EXPECT_EQ(alphas, c.alphas) << c.blend << c.animation;
+  }
+}
