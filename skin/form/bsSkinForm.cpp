@@ -717,6 +717,8 @@ void TbsSkinForm::PaintDefaultFrame() {
     }
     c->Font = IsFormActive() ? defCaptionFont_ : defInActiveCaptionFont_;
     if (skinData_ && skinData_->ResourceStrData()) c->Font.Charset = skinData_->ResourceStrData()->CharSet;
+    // The caption is Big5 like the program's other texts unless a character set is given.
+    if (c->Font.Charset == DEFAULT_CHARSET) c->Font.Charset = CHINESEBIG5_CHARSET;
     std::string text = CaptionText();
     if (!text.empty()) {
       TruncateTextToWidth(c, text, bw - L - R);

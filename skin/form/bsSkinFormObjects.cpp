@@ -404,6 +404,9 @@ void TbsSkinCaptionObject::DrawText(TCanvas* c, int dx, int dy, bool active) {
   c->Font.Color = active ? ActiveFontColor : FontColor;
   if (SkinData && SkinData->ResourceStrData()) c->Font.Charset = SkinData->ResourceStrData()->CharSet;
   else c->Font.Charset = Owner->DefCaptionFont().Charset;
+  // The caption is one of the program's own texts: without a character set of its own it reads
+  // as they do (Big5), as the window's title does.
+  if (c->Font.Charset == DEFAULT_CHARSET) c->Font.Charset = CHINESEBIG5_CHARSET;
   TruncateTextToWidth(c, text, tr.Width());
   const TSize ext = c->TextExtent(text);
   int y = tr.Height() / 2 + tr.Top - ext.cy / 2;

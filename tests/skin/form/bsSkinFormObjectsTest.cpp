@@ -314,6 +314,17 @@ TEST(bsSkinFormObjects, CaptionTextInItsTextRectTruncatedWhenTooWide) {
   ASSERT_EQ(cut.substr(cut.size() - 3), "...");
   std::vector<TPoint> cutPixels = changed(cut);
   EXPECT_EQ(wideText.size(), cutPixels.size());
+
+  // The program's captions are Big5: without a character set of the skin's strings they are
+  // read as Big5, exactly as with that set given.
+  const std::string big5 = "\xB7\x7C\xAD\xFB";  // two Big5 characters
+  const auto byDefault = changed(big5);
+  auto* strings = new TbsResourceStrData(&w.form);
+  strings->CharSet = CHINESEBIG5_CHARSET;
+  w.data->SetResourceStrData(strings);
+  EXPECT_EQ(changed(big5).size(), byDefault.size());
+  strings->CharSet = ANSI_CHARSET;  // four Western characters are wider
+  EXPECT_NE(changed(big5).size(), byDefault.size());
 }
 
 TEST(bsSkinFormObjects, MorphReachesTheHighlightedLookInFiveTicksRepaintingOnlyTheObject) {
