@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -139,6 +141,40 @@ TEST(bsSkinFormObjects, ButtonStateMachine) {
     EXPECT_EQ(w.sf->Maximized, c.maximized) << c.name;
     if (c.steps.back() == 'r') EXPECT_EQ(w.sf->CapturedObject, -1) << c.name;
   }
+}
+
+TEST(bsSkinFormObjects, ClickThroughTheToolkitMaximizesAndTheCaptionStillMovesTheWindow) {
+  TProductWindow w;
+  auto send = [&](QEvent::Type t, TPoint p) {
+    QPointF local(p.X, p.Y), global(w.form.Left() + p.X, w.form.Top() + p.Y);
+    const Qt::MouseButtons held = t == QEvent::MouseButtonPress || t == QEvent::MouseMove ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent e(t, local, global, t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w.form.Widget(), &e);
+    // The hover timer follows the cursor.
+    QCursor::setPos(int(global.x()), int(global.y()));
+    w.sf->HoverTimerTick();
+  };
+  const TPoint max = TProductWindow::Centre(w.Object("maxbutton")->ObjectRect);
+  send(QEvent::MouseMove, max);
+  EXPECT_EQ(w.sf->HotObject, w.Index("maxbutton"));
+  EXPECT_TRUE(w.sf->HoverTimerActive());
+  send(QEvent::MouseButtonPress, max);
+  EXPECT_TRUE(w.Object("maxbutton")->Pressed);
+  send(QEvent::MouseButtonRelease, max);
+  EXPECT_TRUE(w.sf->Maximized);
+  w.sf->SetSkinWindowState(wsNormal);
+  // The caption drags the window; a click on a button afterwards still reaches it.
+  send(QEvent::MouseMove, Point(60, 10));
+  send(QEvent::MouseButtonPress, Point(60, 10));
+  EXPECT_TRUE(w.form.InSizeMoveLoop());
+  send(QEvent::MouseMove, Point(70, 20));
+  send(QEvent::MouseButtonRelease, Point(70, 20));
+  EXPECT_EQ(w.form.Left(), 110);
+  const TPoint max2 = TProductWindow::Centre(w.Object("maxbutton")->ObjectRect);
+  send(QEvent::MouseMove, max2);
+  send(QEvent::MouseButtonPress, max2);
+  send(QEvent::MouseButtonRelease, max2);
+  EXPECT_TRUE(w.sf->Maximized);
 }
 
 TEST(bsSkinFormObjects, CloseRunsAfterTheButtonsOwnReleaseAndNotWhenReleasedOutside) {
