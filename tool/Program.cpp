@@ -35,9 +35,7 @@ int Usage() {
 
 // Renders the window, as shown on screen, into a PNG file.
 bool SaveScreenshot(TForm* form, const std::string& file) {
-  QWidget* w = form->Widget();
-  QPixmap pix = w->grab();
-  return pix.save(QString::fromStdString(file), "PNG");
+  return form->GrabWindow().save(QString::fromStdString(file), "PNG");
 }
 
 }  // namespace
@@ -85,6 +83,8 @@ int PointZeroMain(int argc, char** argv) {
   int rc = 0;
   if (!screenshot.empty()) {
     FormMorvane->Show();
+    // Shown as a user would see it: the active window (no window manager may be there to activate it).
+    FormMorvane->Widget()->activateWindow();
     QTimer::singleShot(300, [&] {
       if (!SaveScreenshot(FormMorvane, screenshot)) {
         std::fprintf(stderr, "pointzero: cannot write %s\n", screenshot.c_str());
