@@ -41,87 +41,38 @@ TFormMorvane::TFormMorvane(TComponent* owner) : TForm(owner) {
   SetBounds(393, 165, 364, 266);
   SetClientSize(364, 266);
 
-  Button1 = new TButton(this);
-  Button1->SetName("Button1");
-  Button1->SetParent(this);
-  Button1->SetBounds(88, 96, 177, 126);
+  Button1 = Place<TButton>("Button1", 88, 96, 177, 126);
   Button1->SetCaption("DELETE");
   Button1->SetTabOrder(0);
   Button1->SetTabStop(false);
   Button1->OnClick = [this](TComponent* s) { Button1Click(s); };
 
-  ProgressBar1 = new TProgressBar(this);
-  ProgressBar1->SetName("ProgressBar1");
-  ProgressBar1->SetParent(this);
-  ProgressBar1->SetBounds(0, 249, 364, 17);
+  ProgressBar1 = Place<TProgressBar>("ProgressBar1", 0, 249, 364, 17);
   ProgressBar1->SetAlign(alBottom);
   ProgressBar1->SetRange(0, 100);
   ProgressBar1->SetTabOrder(1);
 
-  bsSkinMemo1 = new TMemo(this);
-  bsSkinMemo1->SetName("bsSkinMemo1");
-  bsSkinMemo1->SetParent(this);
-  bsSkinMemo1->SetBounds(397, 0, 372, 683);
+  bsSkinMemo1 = Place<TMemo>("bsSkinMemo1", 397, 0, 372, 683);
   bsSkinMemo1->SetFont(MakeFont("Arial", 14));
   bsSkinMemo1->SetTabOrder(2);
 
-  MaskEdit1 = new TMaskEdit(this);
-  MaskEdit1->SetName("MaskEdit1");
-  MaskEdit1->SetParent(this);
-  MaskEdit1->SetBounds(176, 38, 98, 21);
-  MaskEdit1->SetEditMask(kDateMask);
-  MaskEdit1->MaxLength = 10;
-  MaskEdit1->SetText(kBlankDate);
-  MaskEdit1->SetTabOrder(3);
+  MaskEdit1 = PlaceDateEdit("MaskEdit1", 176, 38, 3);
+  bsSkinCheckRadioBox1 = PlaceOptionBox("bsSkinCheckRadioBox1", Bounds(89, 69, 138, 20), big5::kOpeningPointsBox, 4);
+  MaskEdit2 = PlaceDateEdit("MaskEdit2", 176, 12, 5);
+  bsSkinCheckRadioBox2 = PlaceOptionBox("bsSkinCheckRadioBox2", Bounds(28, 13, 144, 20), big5::kEffectiveDateBox, 6);
 
-  bsSkinCheckRadioBox1 = new TCheckBox(this);
-  bsSkinCheckRadioBox1->SetName("bsSkinCheckRadioBox1");
-  bsSkinCheckRadioBox1->SetParent(this);
-  bsSkinCheckRadioBox1->SetBounds(89, 69, 138, 20);
-  bsSkinCheckRadioBox1->SetCaption(big5::kOpeningPointsBox);
-  bsSkinCheckRadioBox1->SetFont(MakeFont("Arial", 14));
-  bsSkinCheckRadioBox1->SetCanFocus(false);
-  bsSkinCheckRadioBox1->SetTabOrder(4);
-
-  MaskEdit2 = new TMaskEdit(this);
-  MaskEdit2->SetName("MaskEdit2");
-  MaskEdit2->SetParent(this);
-  MaskEdit2->SetBounds(176, 12, 98, 21);
-  MaskEdit2->SetEditMask(kDateMask);
-  MaskEdit2->MaxLength = 10;
-  MaskEdit2->SetText(kBlankDate);
-  MaskEdit2->SetTabOrder(5);
-
-  bsSkinCheckRadioBox2 = new TCheckBox(this);
-  bsSkinCheckRadioBox2->SetName("bsSkinCheckRadioBox2");
-  bsSkinCheckRadioBox2->SetParent(this);
-  bsSkinCheckRadioBox2->SetBounds(28, 13, 144, 20);
-  bsSkinCheckRadioBox2->SetCaption(big5::kEffectiveDateBox);
-  bsSkinCheckRadioBox2->SetFont(MakeFont("Arial", 14));
-  bsSkinCheckRadioBox2->SetCanFocus(false);
-  bsSkinCheckRadioBox2->SetTabOrder(6);
-
-  bsSkinStdLabel1 = new TLabel(this);
-  bsSkinStdLabel1->SetName("bsSkinStdLabel1");
-  bsSkinStdLabel1->SetParent(this);
-  bsSkinStdLabel1->SetBounds(118, 41, 54, 13);
+  bsSkinStdLabel1 = Place<TLabel>("bsSkinStdLabel1", 118, 41, 54, 13);
   bsSkinStdLabel1->AutoSize = false;
   bsSkinStdLabel1->Transparent = true;
   bsSkinStdLabel1->SetCaption(big5::kEndDateLabel);
   bsSkinStdLabel1->SetFont(MakeFont("MS Sans Serif", -11));
 
-  SpeedButton1 = new TSpeedButton(this);
-  SpeedButton1->SetName("SpeedButton1");
-  SpeedButton1->SetParent(this);
-  SpeedButton1->SetBounds(290, 104, 51, 22);
+  SpeedButton1 = Place<TSpeedButton>("SpeedButton1", 290, 104, 51, 22);
   SpeedButton1->SetCaption(big5::kWithSales);
   SpeedButton1->SetVisible(false);
   SpeedButton1->OnClick = [this](TComponent* s) { SpeedButton1Click(s); };
 
-  SpeedButton2 = new TSpeedButton(this);
-  SpeedButton2->SetName("SpeedButton2");
-  SpeedButton2->SetParent(this);
-  SpeedButton2->SetBounds(290, 136, 51, 22);
+  SpeedButton2 = Place<TSpeedButton>("SpeedButton2", 290, 136, 51, 22);
   SpeedButton2->SetCaption(big5::kWithoutSales);
   SpeedButton2->SetVisible(false);
   SpeedButton2->OnClick = [this](TComponent* s) { SpeedButton2Click(s); };
@@ -170,6 +121,33 @@ TFormMorvane::TFormMorvane(TComponent* owner) : TForm(owner) {
   ActiveControl = nullptr;  // the first tab stop (the log) takes the focus
   OnCreate = [this](TComponent* s) { FormCreate(s); };
   AfterConstruction();
+}
+
+template <class T>
+T* TFormMorvane::Place(const char* name, int left, int top, int width, int height) {
+  T* c = new T(this);
+  c->SetName(name);
+  c->SetParent(this);
+  c->SetBounds(left, top, width, height);
+  return c;
+}
+
+TMaskEdit* TFormMorvane::PlaceDateEdit(const char* name, int left, int top, int tabOrder) {
+  TMaskEdit* e = Place<TMaskEdit>(name, left, top, 98, 21);
+  e->SetEditMask(kDateMask);
+  e->MaxLength = 10;
+  e->SetText(kBlankDate);
+  e->SetTabOrder(tabOrder);
+  return e;
+}
+
+TCheckBox* TFormMorvane::PlaceOptionBox(const char* name, const TRect& bounds, const char* caption, int tabOrder) {
+  TCheckBox* c = Place<TCheckBox>(name, bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+  c->SetCaption(caption);
+  c->SetFont(MakeFont("Arial", 14));
+  c->SetCanFocus(false);  // toggled with the mouse only
+  c->SetTabOrder(tabOrder);
+  return c;
 }
 
 void TFormMorvane::Loaded() {

@@ -58,6 +58,12 @@ class TFormMorvane : public TForm {
   void Loaded() override;
 
  private:
+  // A control of the window, named and placed at its designed bounds.
+  template <class T>
+  T* Place(const char* name, int left, int top, int width, int height);
+  // A date field with the "!0000/99/99;1;_" mask; an option check box.
+  TMaskEdit* PlaceDateEdit(const char* name, int left, int top, int tabOrder);
+  TCheckBox* PlaceOptionBox(const char* name, const TRect& bounds, const char* caption, int tabOrder);
   // Closes the query, clears its text and adds the lines.
   static void SetLines(TSQLQuery* query, std::initializer_list<std::string> lines);
   void ClosingSteps();
