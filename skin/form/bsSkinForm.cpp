@@ -256,6 +256,11 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       }
       previous();
       break;
+    case WM_SKINMENU_CLOSED:
+      // The rest of leaving menu mode comes with the skinned menus.
+      ReleaseMenuObject();
+      previous();
+      break;
     case WM_SKINDATA_STRINGSCHANGED:
       LoadDefaultHints();
       previous();

@@ -193,6 +193,9 @@ class TbsSkinForm : public TComponent {
   bool ShowObjectMenu(TbsActiveSkinObject* obj, TComponent* menu, const TRect& screenRect);
   // The system menu at a screen point (the same hook); false while there is no menu engine.
   bool ShowSystemMenuAt(TPoint screen);
+  // When the menus close: the first pressed button with a menu is released, or else the first
+  // animation whose menu is shown plays back to its first frame.
+  void ReleaseMenuObject();
   // The system menu that the system-menu button attaches (none until the menus exist).
   TComponent* SystemMenu = nullptr;
   // The object's rectangle in screen coordinates (for menus opened under it).

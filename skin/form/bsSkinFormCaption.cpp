@@ -335,6 +335,27 @@ bool TbsSkinForm::ShowSystemMenuAt(TPoint) {
   return false;
 }
 
+void TbsSkinForm::ReleaseMenuObject() {
+  for (auto& obj : FrameObjects) {
+    auto* b = dynamic_cast<TbsSkinButtonObject*>(obj.get());
+    if (b && b->Pressed && b->AttachedMenu) {
+      b->SetPressed(false);
+      return;
+    }
+  }
+  for (auto& obj : FrameObjects) {
+    auto* a = dynamic_cast<TbsSkinAnimateObject*>(obj.get());
+    if (a && a->MenuShown) {
+      a->Highlighted = true;
+      a->FrameIndex = a->CountFrames;
+      a->Pressed = a->MenuShown = false;
+      a->PlayForward = false;
+      StartFrameTimer();
+      return;
+    }
+  }
+}
+
 // ---- painting one object ------------------------------------------------------------------------
 
 void TbsSkinForm::RedrawObject(TbsActiveSkinObject* obj) {

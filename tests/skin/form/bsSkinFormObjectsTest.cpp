@@ -582,3 +582,51 @@ TEST(bsSkinFormWindow, AlphaFadeIn) {
     EXPECT_EQ(alphas, c.alphas) << c.blend << c.animation;
   }
 }
+
+TEST(bsSkinFormObjects, DefaultButtonsWithoutASkinLightUpAndRunTheirCommands) {
+  TForm form(nullptr);
+  form.SetBounds(100, 100, 300, 200);
+  auto* sf = new TbsSkinForm(&form);
+  form.Show();
+  form.Widget()->activateWindow();
+  QApplication::processEvents();
+  ASSERT_TRUE(sf->IsFormActive());
+  form.RedrawFrame();
+  ASSERT_EQ(sf->FrameObjects.size(), 6u);
+  TbsActiveSkinObject* max = sf->FrameObjects[1].get();
+  ASSERT_EQ(max->IDName, "maxbutton");
+  const TRect r = max->ObjectRect;
+  EXPECT_EQ(r.Width(), 17);
+  EXPECT_EQ(form.FrameImage().Pixel(r.Left, r.Top), ColorToRGB(clBtnFace));
+  sf->TestHotObject(r.Left + 8, r.Top + 8, true);
+  EXPECT_EQ(form.FrameImage().Pixel(r.Left, r.Top), ColorToRGB(clNavy));
+  EXPECT_EQ(form.FrameImage().Pixel(r.Left + 1, r.Top + 1), TColor(0x00D2BDB6));
+  const LPARAM at = MakeLParam(100 + r.Left + 8, 100 + r.Top + 8);
+  form.Perform(WM_NCLBUTTONDOWN, HTOBJECT, at);
+  EXPECT_EQ(form.FrameImage().Pixel(r.Left + 1, r.Top + 1), TColor(0x00B59385));
+  form.Perform(WM_NCLBUTTONUP, HTOBJECT, at);
+  EXPECT_TRUE(sf->Maximized);
+  // With ShowIcon the system-menu button shows the small icon.
+  sf->SetShowIcon(true);
+  form.RedrawFrame();
+  const TbsActiveSkinObject* sys = sf->FrameObjects[4].get();
+  ASSERT_EQ(sys->IDName, "sysmenubutton");
+  const TBitmap& icon = sf->SmallIcon();
+  ASSERT_FALSE(icon.Empty());
+  EXPECT_EQ(form.FrameImage().Pixel(sys->ObjectRect.Left + 3, sys->ObjectRect.Top + 3), icon.Pixel(3, 3));
+  form.Hide();
+}
+
+TEST(bsSkinFormObjects, AButtonWithAMenuStaysPressedUntilTheMenusClose) {
+  TProductWindow w;
+  auto* min = w.Object("minbutton");
+  TComponent menu(nullptr);
+  min->AttachedMenu = &menu;
+  const TPoint in = TProductWindow::Centre(min->ObjectRect);
+  w.Hover(in);
+  w.Press(in);
+  w.Release(in);
+  EXPECT_TRUE(min->Pressed);
+  w.form.Perform(WM_SKINMENU_CLOSED, 0, 0);
+  EXPECT_FALSE(min->Pressed);
+}
