@@ -193,6 +193,8 @@ struct ConfigCase {
   const char* expected;
 };
 
+inline void PrintTo(const ConfigCase& c, std::ostream* os) { *os << c.name; }
+
 class SqlConfigTest : public ::testing::TestWithParam<ConfigCase> {};
 
 TEST_P(SqlConfigTest, OpenFailsWithAClearError) {

@@ -2,6 +2,7 @@
 // over loopback, with the connection files and user settings that make the tool open it.
 #pragma once
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "DemoDatabase.h"
@@ -9,6 +10,7 @@
 
 enum class TDbTarget { Embedded, Server };
 std::string TargetName(TDbTarget t);
+inline void PrintTo(TDbTarget t, std::ostream* os) { *os << TargetName(t); }
 // The server tests run when the test command started the server (POINTZERO_FB_SERVER is set).
 bool ServerTestsEnabled();
 

@@ -171,6 +171,8 @@ struct FatalCase {
   const char* expected;
 };
 
+inline void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.name; }
+
 class FatalStartTest : public ::testing::TestWithParam<FatalCase> {};
 
 TEST_P(FatalStartTest, FatalErrorBoxAndExitCodeOneWithoutAWindow) {
