@@ -630,3 +630,25 @@ TEST(bsSkinFormObjects, AButtonWithAMenuStaysPressedUntilTheMenusClose) {
   w.form.Perform(WM_SKINMENU_CLOSED, 0, 0);
   EXPECT_FALSE(min->Pressed);
 }
+
+TEST(bsSkinFormWindow, FormCursorOverCaptionAndFrameButNotOnTheSizingEdges) {
+  TForm form(nullptr);
+  int seen = -1;
+  form.WindowProc = [&](TMessage& m) {
+    if (m.Msg == WM_SETCURSOR) seen = LoWord(m.LParam);
+    static_cast<TControl&>(form).WndProc(m);
+  };
+  auto* sf = new TbsSkinForm(&form);
+  struct Case {
+    bool useFormCursor;
+    int hit, passedOn;
+  } cases[] = {
+      {true, HTCAPTION, HTCLIENT}, {true, HTOBJECT, HTCLIENT},     {true, HTLEFT, HTLEFT},
+      {true, HTBOTTOMRIGHT, HTBOTTOMRIGHT}, {true, HTCLIENT, HTCLIENT}, {false, HTCAPTION, HTCAPTION},
+  };
+  for (const Case& c : cases) {
+    sf->UseFormCursorInNCArea = c.useFormCursor;
+    form.Perform(WM_SETCURSOR, 0, MakeLParam(c.hit, int(WM_MOUSEMOVE)));
+    EXPECT_EQ(seen, c.passedOn) << c.hit;
+  }
+}
