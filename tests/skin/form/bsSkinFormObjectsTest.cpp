@@ -652,3 +652,38 @@ TEST(bsSkinFormWindow, FormCursorOverCaptionAndFrameButNotOnTheSizingEdges) {
     EXPECT_EQ(seen, c.passedOn) << c.hit;
   }
 }
+
+TEST(bsSkinFormObjects, ButtonsOfTheActivePicturesArePlacedInTheCaptionRect) {
+  TProductWindow w(Bounds(100, 100, 400, 300), false);
+  w.data->CaptionRect = Rect(20, 2, 140, 22);  // scaled: right edge 380
+  w.data->ButtonsOffset = 2;
+  for (const char* n : {"closebutton", "maxbutton", "minbutton", "rollupbutton", "sysmenubutton"})
+    w.Description(n)->SkinRectInAPicture = true;
+  w.sf->BuildFrameObjects();
+  w.sf->UpdateFrame(true);
+  auto rect = [&](const char* n) { return w.Object(n)->ObjectRect; };
+  // From the right edge: close, maximize, minimize, roll-up; the system menu at the left,
+  // centred in the caption's height; the caption between them.
+  EXPECT_EQ(rect("closebutton"), Rect(363, 2, 380, 19));
+  EXPECT_EQ(rect("maxbutton"), Rect(346, 2, 361, 17));
+  EXPECT_EQ(rect("minbutton"), Rect(329, 2, 344, 17));
+  EXPECT_EQ(rect("rollupbutton"), Rect(312, 2, 327, 17));
+  EXPECT_EQ(rect("sysmenubutton"), Rect(20, 6, 33, 19));
+  const TRect caption = w.Object<TbsSkinCaptionObject>("caption1")->ObjectRect;
+  EXPECT_EQ(caption.Left, 33);
+  EXPECT_EQ(caption.Right, 312);
+  // A hidden button leaves no gap.
+  w.sf->SetBorderIcons(biSystemMenu | biMinimize | biRollUp);
+  w.sf->UpdateFrame(true);
+  EXPECT_EQ(rect("minbutton"), Rect(346, 2, 361, 17));
+
+  // Left-aligned: one row from the left, the system menu last.
+  w.data->ButtonsInLeft = true;
+  w.sf->SetBorderIcons(biSystemMenu | biMinimize | biMaximize | biRollUp);
+  w.sf->UpdateFrame(true);
+  EXPECT_EQ(rect("closebutton"), Rect(20, 2, 37, 19));
+  EXPECT_EQ(rect("maxbutton"), Rect(39, 2, 54, 17));
+  EXPECT_EQ(rect("rollupbutton"), Rect(73, 2, 88, 17));
+  EXPECT_EQ(rect("sysmenubutton"), Rect(90, 2, 103, 15));
+  EXPECT_EQ(w.Object<TbsSkinCaptionObject>("caption1")->ObjectRect.Left, 107);
+}
