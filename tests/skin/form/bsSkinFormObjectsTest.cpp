@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QThread>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -686,4 +687,22 @@ TEST(bsSkinFormObjects, ButtonsOfTheActivePicturesArePlacedInTheCaptionRect) {
   EXPECT_EQ(rect("rollupbutton"), Rect(73, 2, 88, 17));
   EXPECT_EQ(rect("sysmenubutton"), Rect(90, 2, 103, 15));
   EXPECT_EQ(w.Object<TbsSkinCaptionObject>("caption1")->ObjectRect.Left, 107);
+}
+
+TEST(bsSkinFormWindow, AShownAlphaBlendedWindowTakesItsValueAtTheFirstTimerTick) {
+  TProductWindow w(Bounds(100, 100, 400, 300), false);
+  std::vector<int> alphas;
+  w.sf->AlphaBlend = true;
+  w.sf->AlphaBlendValue = 200;
+  w.sf->OnAlphaChanged = [&](int a) { alphas.push_back(a); };
+  w.form.Show();
+  for (int i = 0; i < 200 && TimerActive(&w.form, 1); ++i) {
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+  EXPECT_EQ(alphas, (std::vector<int>{0, 200}));
+  EXPECT_NEAR(w.form.Widget()->windowOpacity(), 200 / 255.0, 0.01);
+  // Switching alpha blending off makes the window opaque.
+  w.sf->SetAlphaBlend(false);
+  EXPECT_EQ(alphas.back(), 255);
 }
