@@ -152,7 +152,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {
 
 TControl::~TControl() {
   BeginDestroy();
-  KillTimer(this, 0xFFFFFFFFu);
+  KillTimer(this, kAllTimers);
   if (parent_) {
     auto& list = parent_->controls_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
@@ -425,7 +425,7 @@ void SetTimer(TControl* control, unsigned id, unsigned ms) {
 void KillTimer(TControl* control, unsigned id) {
   auto& timers = Timers();
   for (auto it = timers.begin(); it != timers.end();) {
-    if (it->first.control == control && (id == 0xFFFFFFFFu || it->first.id == id)) {
+    if (it->first.control == control && (id == kAllTimers || it->first.id == id)) {
       it->second->stop();
       it->second->deleteLater();
       it = timers.erase(it);

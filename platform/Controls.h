@@ -162,6 +162,8 @@ class TWinControl : public TControl {
 
 // Message timers: WM_TIMER with the identifier in WParam reaches the control's WindowProc.
 void SetTimer(TControl* control, unsigned id, unsigned milliseconds);
+// kAllTimers as the identifier stops every timer of the control.
+constexpr unsigned kAllTimers = 0xFFFFFFFFu;
 void KillTimer(TControl* control, unsigned id);
 bool TimerActive(TControl* control, unsigned id);
 

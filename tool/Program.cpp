@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QPixmap>
-#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>

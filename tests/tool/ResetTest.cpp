@@ -13,7 +13,7 @@ const char* kMembers[][3] = {
     {"M001", "2020/01/01", "10"}, {"M002", "2021/05/05", "20"}, {"M003", "2022/03/03", "30"},
     {"O'NEIL", "2019/01/01", "40"},
 };
-// Point records of every member: (date, I_POINT, U_POINT, DISROL).
+// Dates of every member's point records.
 const char* kDates[] = {"2023/12/31", "2024/01/15", "2024/06/30", "2024/07/01"};
 
 class ResetTest : public MorvaneTest {
@@ -37,13 +37,11 @@ class ResetTest : public MorvaneTest {
       for (const char* d : kDates) {
         ++n;
         // Amounts: some NULL.
-        std::string ic = n % 3 == 0 ? "NULL" : IntToStr(n);
         std::string pd = n % 4 == 0 ? "NULL" : IntToStr(n * 2);
         db_->Exec("INSERT INTO POINT_MASTER (SAL_DATE, SAL_NO, MEMBER_ID, I_POINT, U_POINT, DISROL, TRN_CODE, "
                   "POINT_COUNT, PDCSHET, REL_SAL) VALUES ('" + std::string(d) + "', 'P" + IntToStr(n) + "', '" +
                   SqlQuoted(m[0]) + "', " + IntToStr(n) + ", 1, 0.5, 'SALE', 7, " + pd + ", " +
                   (n % 5 == 0 ? "NULL" : IntToStr(n * 3)) + ")");
-        (void)ic;
       }
     }
     CreateWindow();
@@ -185,7 +183,6 @@ TEST_P(ResetTest, WithSalesPerMemberWithOpeningPoints) {
 }
 
 TEST_P(ResetTest, WithSalesPerMemberWithNoListedMemberGoesStraightToTheClosingSteps) {
-  std::string before = Points();
   Press("2024/06/30", "2000/01/01", true, true);
   EXPECT_EQ(Messages(), (S{kConfirm, kDone}));
   EXPECT_EQ(Log(), S{kBlank});
