@@ -20,8 +20,13 @@ std::string TFbClient::ErrorText(const ISC_STATUS* status) const {
   return text.empty() ? std::string("Unknown database error") : text;
 }
 
+EDatabaseError TFbClient::Error(const ISC_STATUS* status) const {
+  long code = status[0] == isc_arg_gds ? long(status[1]) : 0;
+  return EDatabaseError(ErrorText(status), code, int(sqlcode(status)));
+}
+
 void TFbClient::Check(const ISC_STATUS* status) const {
-  if (status[0] == 1 && status[1] != 0) throw EDatabaseError(ErrorText(status));
+  if (status[0] == 1 && status[1] != 0) throw Error(status);
 }
 
 namespace {
@@ -67,6 +72,7 @@ std::shared_ptr<TFbClient> LoadFbClient(const std::string& vendorLib) {
   Resolve(lib, "isc_decode_sql_time", c->decode_sql_time, vendorLib);
   Resolve(lib, "isc_decode_timestamp", c->decode_timestamp, vendorLib);
   Resolve(lib, "fb_interpret", c->interpret, vendorLib);
+  Resolve(lib, "isc_sqlcode", c->sqlcode, vendorLib);
   loaded[vendorLib] = c;
   return c;
 }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "SqlExpr.h"
+
 struct TFbClient {
   void* library = nullptr;
   decltype(&isc_attach_database) attach_database = nullptr;
@@ -27,11 +29,14 @@ struct TFbClient {
   decltype(&isc_decode_sql_time) decode_sql_time = nullptr;
   decltype(&isc_decode_timestamp) decode_timestamp = nullptr;
   decltype(&fb_interpret) interpret = nullptr;
+  decltype(&isc_sqlcode) sqlcode = nullptr;
 
   ~TFbClient();
   // The server's text for a failed call, lines joined by line breaks.
   std::string ErrorText(const ISC_STATUS* status) const;
-  // Raises EDatabaseError with the server's text when the status says a call failed.
+  // The error for a failed call: the server's text, its error code and SQLCODE.
+  EDatabaseError Error(const ISC_STATUS* status) const;
+  // Raises that error when the status says a call failed.
   void Check(const ISC_STATUS* status) const;
 };
 

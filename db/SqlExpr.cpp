@@ -126,9 +126,9 @@ struct TFbStatement {
     }
     client->commit_transaction(status, &tr);
     if (status[0] == 1 && status[1]) {
-      std::string text = client->ErrorText(status);
+      EDatabaseError error = client->Error(status);
       Rollback();
-      throw EDatabaseError(text);
+      throw error;
     }
     tr = 0;
   }
@@ -170,9 +170,9 @@ struct TFbStatement {
       ISC_STATUS r = client->get_segment(status, &blob, &got, sizeof buf, buf);
       if (r == isc_segstr_eof) break;
       if (r != 0 && r != isc_segment) {
-        std::string err = client->ErrorText(status);
+        EDatabaseError err = client->Error(status);
         client->close_blob(status, &blob);
-        throw EDatabaseError(err);
+        throw err;
       }
       text.append(buf, got);
     }

@@ -8,7 +8,18 @@
 #include "Classes.h"
 #include "SysUtils.h"
 
-POINTZERO_EXCEPTION(EDatabaseError, Exception);
+// A failure of the data-access layer. A failure the server or the client library reports keeps
+// its status: ErrorCode is the first error code of the status vector (the gdscode, such as
+// isc_malformed_string) and SQLCode the SQLCODE the client derives from it. Both are 0 for
+// errors raised here (configuration files, loading the client library).
+class EDatabaseError : public Exception {
+ public:
+  explicit EDatabaseError(std::string message, long errorCode = 0, int sqlCode = 0)
+      : Exception(std::move(message)), ErrorCode(errorCode), SQLCode(sqlCode) {}
+  const char* ClassName() const override { return "EDatabaseError"; }
+  long ErrorCode = 0;
+  int SQLCode = 0;
+};
 
 struct TFbClient;      // the vendor library's entry points
 struct TAttachKey;     // what one attachment is made from

@@ -51,6 +51,7 @@ std::string EncodeCodePage(const QString& text, const char* codePage) {
 
 QString Big5ToQString(const std::string& bytes) { return DecodeCodePage(bytes, "CP950"); }
 std::string QStringToBig5(const QString& text) { return EncodeCodePage(text, "CP950"); }
+std::string Big5ToUtf8(const std::string& bytes) { return Big5ToQString(bytes).toUtf8().toStdString(); }
 
 const char* CodePageOfCharset(int charset) {
   switch (charset) {

@@ -6,6 +6,8 @@
 // The program's own texts are Big5 (code page 950).
 QString Big5ToQString(const std::string& bytes);
 std::string QStringToBig5(const QString& text);
+// The same text as UTF-8 bytes, for peers that take Unicode (a database's Unicode columns).
+std::string Big5ToUtf8(const std::string& bytes);
 
 // Any code page iconv knows ("CP950", "GB2312", "CP1252", ...). Bytes that do not convert
 // are replaced by U+FFFD rather than dropped.

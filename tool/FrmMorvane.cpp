@@ -1,8 +1,11 @@
 #include "FrmMorvane.h"
 
+#include <ibase.h>
+
 #include "Big5Texts.h"
 #include "Dialogs.h"
 #include "ProductSkin.h"
+#include "Text.h"
 
 TFormMorvane* FormMorvane = nullptr;
 
@@ -179,15 +182,15 @@ void TFormMorvane::FormCreate(TComponent*) {
     try {
       SQLQuery1->ExecSQL();
     } catch (const EDatabaseError& e) {
-      // Newer servers refuse to update a system table (and check the Big5 bytes against the
-      // table's Unicode column first, answering "Malformed string"). They take the same
-      // description through COMMENT ON, with the literal marked as Big5 so the server stores
-      // the text itself. Any other failure is the server's to report.
-      std::string why = e.what();
-      if (why.find("not allowed for system table") == std::string::npos &&
-          why.find("Malformed string") == std::string::npos)
-        throw;
-      SetLines(SQLQuery1, {std::string("COMMENT ON TABLE POINT_MASTER_TEMP IS _BIG_5 '") + big5::kBackupDescription + "'"});
+      // Newer servers refuse to update a system table; with the connection's character set NONE
+      // they first check the Big5 bytes against the column's Unicode character set and refuse
+      // them as a malformed string. Either way they take the description through COMMENT ON.
+      // The text goes as UTF-8 with the _UTF8 introducer: that character set is built into
+      // every server, where Big5 needs the server's optional international module. Any other
+      // failure is the server's to report.
+      if (e.ErrorCode != isc_protect_sys_tab && e.ErrorCode != isc_malformed_string) throw;
+      SetLines(SQLQuery1, {"COMMENT ON TABLE POINT_MASTER_TEMP IS _UTF8 '" +
+                           SqlQuoted(Big5ToUtf8(big5::kBackupDescription)) + "'"});
       SQLQuery1->ExecSQL();
     }
   }

@@ -1,6 +1,8 @@
 // The data-access layer against a real Firebird database, embedded and over loopback.
 #include <gtest/gtest.h>
 
+#include <ibase.h>
+
 #include <fstream>
 
 #include "DbFixture.h"
@@ -151,6 +153,9 @@ TEST_P(SqlExprTest, ServerErrorsCarryTheServersText) {
     FAIL() << "no error";
   } catch (const EDatabaseError& e) {
     EXPECT_NE(std::string(e.what()).find("Token unknown"), std::string::npos) << e.what();
+    // The server's error code and SQLCODE come with the text.
+    EXPECT_EQ(e.ErrorCode, isc_dsql_error);
+    EXPECT_EQ(e.SQLCode, -104);
   }
   Lines(Q1(), {"INSERT INTO MEMBER (MEMBER_ID) VALUES ('M000001')"});
   try {
@@ -158,6 +163,8 @@ TEST_P(SqlExprTest, ServerErrorsCarryTheServersText) {
     FAIL() << "no error";
   } catch (const EDatabaseError& e) {
     EXPECT_NE(std::string(e.what()).find("PRIMARY or UNIQUE KEY"), std::string::npos) << e.what();
+    EXPECT_EQ(e.ErrorCode, isc_unique_key_violation);
+    EXPECT_EQ(e.SQLCode, -803);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "MorvaneFixture.h"
 #include "Program.h"
 #include "TestSupport.h"
+#include "Text.h"
 
 namespace {
 
@@ -55,10 +56,10 @@ TEST_P(StartTest, FirstStartPreparesTheSchemaAndASecondOnlyProbes) {
             "SAL_DATE VARCHAR(10) NOT NULL; SAL_NO VARCHAR(10) NOT NULL; MEMBER_ID VARCHAR(20); I_POINT DOUBLE; "
             "U_POINT DOUBLE; DISROL DOUBLE; TRN_CODE VARCHAR(5); POINT_COUNT DOUBLE; PDCSHET DOUBLE; REL_SAL DOUBLE; "
             "IC_CARD VARCHAR(20); IC_AMT DOUBLE; ");
-  // The description, in Big5.
-  EXPECT_EQ(db_->Scalar("SELECT CAST(RDB$DESCRIPTION AS VARCHAR(100) CHARACTER SET BIG_5) FROM RDB$RELATIONS "
+  // The description is the Chinese text (read as UTF-8, which every server has).
+  EXPECT_EQ(db_->Scalar("SELECT CAST(RDB$DESCRIPTION AS VARCHAR(100) CHARACTER SET UTF8) FROM RDB$RELATIONS "
                         "WHERE RDB$RELATION_NAME = 'POINT_MASTER_TEMP'"),
-            big5::kBackupDescription);
+            Big5ToUtf8(big5::kBackupDescription));
   // Each added column is a change of its own: two new formats of POINT_MASTER.
   EXPECT_EQ(db_->Count(formats + "POINT_MASTER'"), before + 2);
   std::string temp = db_->Scalar(formats + "POINT_MASTER_TEMP'");
