@@ -8,19 +8,30 @@
 #include "FbClient.h"
 #include "TestSupport.h"
 
-std::string TargetName(TDbTarget t) { return t == TDbTarget::Embedded ? "Embedded" : "Server"; }
+std::string TargetName(TDbTarget t) {
+  switch (t) {
+    case TDbTarget::Embedded: return "Embedded";
+    case TDbTarget::Server: return "Server";
+    case TDbTarget::ServerWithoutBig5: return "ServerWithoutBig5";
+  }
+  return "?";
+}
 
 bool ServerTestsEnabled() {
   const char* v = std::getenv("POINTZERO_FB_SERVER");
   return v && *v;
 }
 
-TTestDatabase::TTestDatabase(TDbTarget target, TDemoOptions options) {
+TTestDatabase::TTestDatabase(TDbTarget target, TDemoOptions options)
+    : TTestDatabase(target == TDbTarget::Server ? std::string(std::getenv("POINTZERO_FB_SERVER")) : std::string(),
+                    std::move(options)) {}
+
+TTestDatabase::TTestDatabase(const std::string& server, TDemoOptions options) {
   folder_ = MakeTempDir("pointzero-db");
   // The server may run as its own user: it must be able to create the file here.
   ::chmod(folder_.c_str(), 0777);
   std::string file = folder_ + "/POSDATA_600.FDB";
-  database_ = target == TDbTarget::Server ? std::string(std::getenv("POINTZERO_FB_SERVER")) + ":" + file : file;
+  database_ = server.empty() ? file : server + ":" + file;
   options.Database = database_;
   CreateDemoDatabase(options);
 }

@@ -8,7 +8,10 @@
 #include "DemoDatabase.h"
 #include "SqlExpr.h"
 
-enum class TDbTarget { Embedded, Server };
+// Embedded: a database file opened by the engine inside the client library. Server: the Firebird
+// server the test command started. ServerWithoutBig5: a server of the test's own whose
+// configuration lacks the BIG_5 character set (see OwnFbServer.h).
+enum class TDbTarget { Embedded, Server, ServerWithoutBig5 };
 std::string TargetName(TDbTarget t);
 inline void PrintTo(TDbTarget t, std::ostream* os) { *os << TargetName(t); }
 // The server tests run when the test command started the server (POINTZERO_FB_SERVER is set).
@@ -16,8 +19,11 @@ bool ServerTestsEnabled();
 
 class TTestDatabase {
  public:
-  // Makes the database with the options (the Database field is filled in here).
+  // Makes the database with the options (the Database field is filled in here), as a file
+  // (Embedded) or on the server the test command started (Server).
   TTestDatabase(TDbTarget target, TDemoOptions options);
+  // The same on the given server ("host" or "host/port"); an empty server makes a file.
+  TTestDatabase(const std::string& server, TDemoOptions options);
   ~TTestDatabase();
 
   const std::string& Database() const { return database_; }

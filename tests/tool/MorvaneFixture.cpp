@@ -21,12 +21,18 @@ void MorvaneTest::TearDown() {
   DestroyWindow();
   settings_.reset();
   db_.reset();
+  ownServer_.reset();
   SetMessageBoxResponder(oldResponder_);
   SetSleepHook(oldSleep_);
 }
 
 void MorvaneTest::MakeDatabase(const TDemoOptions& options) {
-  db_ = std::make_unique<TTestDatabase>(GetParam(), options);
+  if (GetParam() == TDbTarget::ServerWithoutBig5) {
+    ownServer_ = std::make_unique<TOwnFbServer>();
+    db_ = std::make_unique<TTestDatabase>(ownServer_->Address(), options);
+  } else {
+    db_ = std::make_unique<TTestDatabase>(GetParam(), options);
+  }
   db_->InstallConfig();
   settings_ = std::make_unique<TUserSettings>(db_->ConnectionFile(), db_->DriverFile());
 }

@@ -9,18 +9,21 @@
 #include "DbFixture.h"
 #include "Dialogs.h"
 #include "FrmMorvane.h"
+#include "OwnFbServer.h"
 
 class MorvaneTest : public ::testing::TestWithParam<TDbTarget> {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // Makes the database (demo tables unless the options say otherwise) and its configuration.
+  // Makes the database (demo tables unless the options say otherwise) and its configuration;
+  // for ServerWithoutBig5 it first starts that server (the test fails saying why if it cannot).
   void MakeDatabase(const TDemoOptions& options);
   // Creates the window as the program does (connection, skin, schema preparation).
   void CreateWindow();
   void DestroyWindow();
 
+  std::unique_ptr<TOwnFbServer> ownServer_;
   std::unique_ptr<TTestDatabase> db_;
   std::unique_ptr<TUserSettings> settings_;
   TFormMorvane* form_ = nullptr;

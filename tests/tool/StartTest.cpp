@@ -1,4 +1,6 @@
 // Program start: the window, its controls, the schema preparation and the failures at start.
+#include <ibase.h>
+
 #include <QApplication>
 #include <QWidget>
 #include <fstream>
@@ -47,6 +49,15 @@ using StartTest = MorvaneTest;
 
 TEST_P(StartTest, FirstStartPreparesTheSchemaAndASecondOnlyProbes) {
   MakeDatabase(Small());
+  if (GetParam() == TDbTarget::ServerWithoutBig5) {
+    // That server really lacks Big5: a Big5 literal is refused there.
+    try {
+      db_->Scalar("SELECT _BIG_5 'x' FROM RDB$DATABASE");
+      ADD_FAILURE() << "the server of the test's own has the BIG_5 character set";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.ErrorCode, isc_charset_not_installed) << e.what();
+    }
+  }
   std::string formats = "SELECT RDB$FORMAT FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '";
   int before = db_->Count(formats + "POINT_MASTER'");
   CreateWindow();
@@ -94,7 +105,8 @@ TEST_P(StartTest, FailingCreationShowsTheServersTextAndSkipsTheColumnSteps) {
   EXPECT_TRUE(form_->Button1->Enabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, StartTest, ::testing::Values(TDbTarget::Embedded, TDbTarget::Server),
+INSTANTIATE_TEST_SUITE_P(Targets, StartTest,
+                         ::testing::Values(TDbTarget::Embedded, TDbTarget::Server, TDbTarget::ServerWithoutBig5),
                          [](const auto& info) { return TargetName(info.param); });
 
 class WindowTest : public MorvaneTest {};
