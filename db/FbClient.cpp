@@ -34,7 +34,11 @@ namespace {
 template <typename F>
 void Resolve(void* lib, const char* name, F& fn, const std::string& vendorLib) {
   fn = reinterpret_cast<F>(dlsym(lib, name));
-  if (!fn) throw EDatabaseError("Unable to find " + std::string(name) + " in " + vendorLib);
+  if (!fn) {
+    dlclose(lib);
+    throw EDatabaseError("Unable to find " + std::string(name) + " in " + vendorLib +
+                         ": it is not a Firebird client library");
+  }
 }
 
 }  // namespace
@@ -45,6 +49,8 @@ std::shared_ptr<TFbClient> LoadFbClient(const std::string& vendorLib) {
   static std::map<std::string, std::weak_ptr<TFbClient>> loaded;
   std::lock_guard lock(mu);
   if (auto existing = loaded[vendorLib].lock()) return existing;
+  // An empty name would load the program itself.
+  if (vendorLib.empty()) throw EDatabaseError("No Firebird client library named (VendorLib is empty)");
   void* lib = dlopen(vendorLib.c_str(), RTLD_NOW | RTLD_GLOBAL);
   if (!lib) {
     const char* why = dlerror();

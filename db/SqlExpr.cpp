@@ -249,14 +249,27 @@ void TSQLConnection::LoadParams() {
 }
 
 std::string TSQLConnection::DatabasePath() const {
-  std::string db = Params.Values("Database");
-  // "host:path" names a server; a drive letter alone ("C:\...") does not.
+  std::string db = Trim(Params.Values("Database"));
+  // "server:path" names a Firebird server whatever the length of the server's name, as the
+  // client library reads it: there are no drive letters here, so "h:/db" is server h, path /db.
   auto colon = db.find(':');
-  bool remote = colon != std::string::npos && colon > 1;
+  bool remote = colon != std::string::npos && colon > 0 && db[0] != '/';
   if (!remote && !db.empty() && db[0] != '/' && !connectionFile_.empty())
     db = (std::filesystem::path(connectionFile_).parent_path() / db).lexically_normal().string();
   return db;
 }
+
+namespace {
+
+// What to add when a server whose name is one letter cannot be reached, as with a path written
+// for Windows ("C:\Data\POS.GDB"): that letter was taken for a server.
+std::string OneLetterServerHint(const std::string& database) {
+  if (database.size() < 2 || database[1] != ':' || database[0] == '/') return std::string();
+  return "The database \"" + database + "\" names the server \"" + database.substr(0, 1) +
+         "\": there are no drive letters here. Give a local path (/folder/file.fdb) or server:path.";
+}
+
+}  // namespace
 
 // What an attachment is made from: the vendor library, the database and the parameter block.
 struct TAttachKey {
@@ -277,7 +290,10 @@ TAttachKey TSQLConnection::ResolveAttachment() {
     TMemIniFile drivers(driverFile);
     if (!drivers.SectionExists(DriverName))
       throw EDatabaseError("Driver '" + DriverName + "' not found in " + driverFile);
-    vendorLib_ = drivers.ReadString(DriverName, "VendorLib", "libfbclient.so.2");
+    vendorLib_ = Trim(drivers.ReadString(DriverName, "VendorLib", "libfbclient.so.2"));
+    if (vendorLib_.empty())
+      throw EDatabaseError("Driver '" + DriverName + "' in " + driverFile +
+                           " names no VendorLib (the Firebird client library, such as libfbclient.so.2)");
   }
   TAttachKey key;
   key.vendorLib = vendorLib_;
@@ -291,6 +307,10 @@ TAttachKey TSQLConnection::ResolveAttachment() {
   int dialect = StrToIntDef(Params.Values("SQLDialect"), 3);
   key.dpb.append(reinterpret_cast<const char*>(&dialect), 4);
   key.path = DatabasePath();
+  if (key.path.empty())
+    throw EDatabaseError("Connection '" + ConnectionName + "'" +
+                         (LoadParamsOnConnect ? " in " + connectionFile_ : std::string()) +
+                         " names no Database (the database file, or server:path on a Firebird server)");
   return key;
 }
 
@@ -378,7 +398,12 @@ void TSQLConnection::Open() {
   isc_db_handle db = 0;
   client_->attach_database(status, short(key.path.size()), key.path.c_str(), &db, short(key.dpb.size()),
                            key.dpb.data());
-  client_->Check(status);
+  if (status[0] == 1 && status[1]) {
+    EDatabaseError error = client_->Error(status);
+    if (std::string hint = OneLetterServerHint(key.path); !hint.empty() && error.ErrorCode == isc_network_error)
+      error.Message += "\n" + hint;
+    throw error;
+  }
   attachment_ = db;
 }
 

@@ -4,6 +4,8 @@
 #include <ibase.h>
 
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "DbFixture.h"
 #include "TestSupport.h"
@@ -190,27 +192,31 @@ TEST_P(SqlExprTest, LockConflictWithoutWaitingIsAnError) {
 INSTANTIATE_TEST_SUITE_P(Targets, SqlExprTest, ::testing::Values(TDbTarget::Embedded, TDbTarget::Server),
                          [](const auto& info) { return TargetName(info.param); });
 
-// Configuration failures, before any database is reached.
+// Configuration failures: each says what is wrong with which file, or what the client library
+// made of the configuration.
 struct ConfigCase {
   const char* name;
-  bool connectionFile;
-  bool driverFile;
-  const char* vendorLib;
-  const char* database;
-  const char* expected;
+  const char* connection;  // the connection file's text; nullptr: no file
+  const char* driver;      // the driver file's text; nullptr: no file
+  // Parts of the error's text in order; %c stands for the connection file's name, %d for the
+  // driver file's name.
+  std::vector<std::string> expected;
+  long errorCode = 0;  // the server's or client library's error code; 0 for the layer's own errors
 };
 
 inline void PrintTo(const ConfigCase& c, std::ostream* os) { *os << c.name; }
 
 class SqlConfigTest : public ::testing::TestWithParam<ConfigCase> {};
 
+const char kGoodConnection[] = "[Tavrix]\nDatabase=/nonexistent/dir/x.fdb\nUser_Name=SYSDBA\nPassword=qovintera\n";
+const char kGoodDriver[] = "[Interbase]\nVendorLib=libfbclient.so.2\n";
+
 TEST_P(SqlConfigTest, OpenFailsWithAClearError) {
   const ConfigCase& c = GetParam();
   std::string dir = MakeTempDir("pointzero-config");
   std::string cf = dir + "/dbxconnections.ini", df = dir + "/dbxdrivers.ini";
-  if (c.connectionFile)
-    std::ofstream(cf) << "[Tavrix]\nDatabase=" << c.database << "\nUser_Name=SYSDBA\nPassword=qovintera\n";
-  if (c.driverFile) std::ofstream(df) << "[Interbase]\nVendorLib=" << c.vendorLib << "\n";
+  if (c.connection) std::ofstream(cf) << c.connection;
+  if (c.driver) std::ofstream(df) << c.driver;
   TUserSettings settings(cf, df);
   TSQLConnection conn(nullptr);
   conn.ConnectionName = "Tavrix";
@@ -220,10 +226,15 @@ TEST_P(SqlConfigTest, OpenFailsWithAClearError) {
     conn.Open();
     FAIL() << "opened";
   } catch (const EDatabaseError& e) {
-    std::string expected = c.expected;
-    auto p = expected.find("%s");
-    if (p != std::string::npos) expected.replace(p, 2, c.connectionFile ? df : cf);
-    EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+    std::string text = e.what();
+    std::size_t at = 0;
+    for (std::string part : c.expected) {
+      for (auto [mark, file] : {std::pair{"%c", cf}, std::pair{"%d", df}})
+        if (auto p = part.find(mark); p != std::string::npos) part.replace(p, 2, file);
+      at = text.find(part, at);
+      ASSERT_NE(at, std::string::npos) << "\"" << part << "\" not in order in:\n" << text;
+    }
+    EXPECT_EQ(e.ErrorCode, c.errorCode) << text;
   }
   EXPECT_FALSE(conn.Connected());
 }
@@ -231,12 +242,32 @@ TEST_P(SqlConfigTest, OpenFailsWithAClearError) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SqlConfigTest,
     ::testing::Values(
-        ConfigCase{"MissingConnectionFile", false, true, "libfbclient.so.2", "x.fdb",
-                   "Driver/Connection Registry File '%s' not found"},
-        ConfigCase{"MissingDriverFile", true, false, "libfbclient.so.2", "x.fdb",
-                   "Driver/Connection Registry File '%s' not found"},
-        ConfigCase{"MissingVendorLibrary", true, true, "libnosuchclient.so.9", "x.fdb", "Unable to load libnosuchclient.so.9"},
-        ConfigCase{"MissingDatabaseFile", true, true, "libfbclient.so.2", "/nonexistent/dir/x.fdb", "I/O error"}),
+        ConfigCase{"MissingConnectionFile", nullptr, kGoodDriver, {"Driver/Connection Registry File '%c' not found"}},
+        ConfigCase{"MissingDriverFile", kGoodConnection, nullptr, {"Driver/Connection Registry File '%d' not found"}},
+        ConfigCase{"MissingVendorLibrary", kGoodConnection, "[Interbase]\nVendorLib=libnosuchclient.so.9\n",
+                   {"Unable to load libnosuchclient.so.9"}},
+        // An empty name would have loaded the program itself and then missed the first entry point.
+        ConfigCase{"EmptyVendorLib", kGoodConnection, "[Interbase]\nVendorLib=\n",
+                   {"Driver 'Interbase' in %d names no VendorLib (the Firebird client library"}},
+        ConfigCase{"VendorLibNotAFirebirdClient", kGoodConnection, "[Interbase]\nVendorLib=libz.so.1\n",
+                   {"Unable to find isc_attach_database in libz.so.1: it is not a Firebird client library"}},
+        ConfigCase{"MissingDatabaseFile", kGoodConnection, kGoodDriver, {"I/O error", "/nonexistent/dir/x.fdb"},
+                   isc_io_error},
+        // Without a Database the engine was asked for a file named "".
+        ConfigCase{"NoDatabase", "[Tavrix]\nUser_Name=SYSDBA\nPassword=qovintera\n", kGoodDriver,
+                   {"Connection 'Tavrix' in %c names no Database"}},
+        ConfigCase{"BlankDatabase", "[Tavrix]\nDatabase=  \nUser_Name=SYSDBA\n", kGoodDriver,
+                   {"Connection 'Tavrix' in %c names no Database"}},
+        // A one-letter server name is a server, as the client library reads it (no drive letters).
+        ConfigCase{"OneLetterServer", "[Tavrix]\nDatabase=h:/db\nUser_Name=SYSDBA\n", kGoodDriver,
+                   {"network request to host \"h\"", "names the server \"h\": there are no drive letters here"},
+                   isc_network_error},
+        ConfigCase{"WindowsDrivePath", "[Tavrix]\nDatabase=C:\\Tavrix\\POSDATA_600.GDB\nUser_Name=SYSDBA\n",
+                   kGoodDriver,
+                   {"network request to host \"C\"",
+                    "The database \"C:\\Tavrix\\POSDATA_600.GDB\" names the server \"C\": there are no drive "
+                    "letters here. Give a local path"},
+                   isc_network_error}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqlConfig, RelativeDatabasePathIsTakenFromTheConnectionFilesFolder) {
