@@ -10,7 +10,9 @@
 #include <QWidget>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <filesystem>
+#include <link.h>
 #include <unistd.h>
 
 #include "Dialogs.h"
@@ -723,12 +725,39 @@ void TApplication::HandleException(const std::exception& e) {
   else ShowException(e);
 }
 
+namespace {
+
+// An address in the program's own code as its file links it (what addr2line reads), whatever
+// the place the program was loaded at; 0 for an address outside it (a library's code, none).
+int FindInProgramCode(dl_phdr_info* info, std::size_t, void* data) {
+  auto* where = static_cast<std::uintptr_t*>(data);
+  std::uintptr_t a = *where;
+  *where = 0;
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+    std::uintptr_t start = info->dlpi_addr + ph.p_vaddr;
+    if (ph.p_type == PT_LOAD && (ph.p_flags & PF_X) && a >= start && a < start + ph.p_memsz)
+      *where = a - info->dlpi_addr;
+  }
+  return 1;  // the first object listed is the program itself
+}
+
+std::uintptr_t ProgramCodeAddress(const void* address) {
+  std::uintptr_t where = reinterpret_cast<std::uintptr_t>(address);
+  if (!where) return 0;
+  dl_iterate_phdr(FindInProgramCode, &where);
+  return where;
+}
+
+}  // namespace
+
 void ShowFatalException(const std::exception& e, const void* address) {
   std::string module = std::filesystem::path(ProgramFileName()).filename().string();
+  std::string head = Format("Exception %s in module %s", ExceptionClassName(e).c_str(), module.c_str());
+  if (std::uintptr_t code = ProgramCodeAddress(address)) head += Format(" at %p", reinterpret_cast<void*>(code));
   TMessageBoxRequest r;
   r.Caption = "Application Error";
-  r.Text = Format("Exception %s in module %s at %p.\n", ExceptionClassName(e).c_str(), module.c_str(), address) +
-           e.what();
+  r.Text = head + ".\n" + e.what();
   r.Icon = miError;
   r.Buttons = {"OK"};
   r.Results = {mrOk};

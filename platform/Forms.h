@@ -223,6 +223,8 @@ TApplication* Application();
 // Text of the standard error box for an error message.
 std::string ErrorBoxText(const std::string& message);
 // The fatal error box "Application Error" for an error that ends the program; the caller exits with 1.
+// An address in the program's own code is shown as the program file links it (addr2line reads
+// it); any other address is left out of the text.
 void ShowFatalException(const std::exception& e, const void* address);
 // The title a program file name gives: the name up to its first full stop, every character
 // after the first in lower case.

@@ -31,6 +31,9 @@ int Usage() {
   return 2;
 }
 
+// An address in the caller's own code: where the fatal error box says the error ended the program.
+[[gnu::noinline]] const void* CallerCodeAddress() { return __builtin_return_address(0); }
+
 // Renders the window, as shown on screen, into a PNG file.
 bool SaveScreenshot(TForm* form, const std::string& file) {
   return form->GrabWindow().save(QString::fromStdString(file), "PNG");
@@ -73,7 +76,7 @@ int PointZeroMain(int argc, char** argv) {
   try {
     FormMorvane = new TFormMorvane(nullptr);
   } catch (const std::exception& e) {
-    ShowFatalException(e, __builtin_return_address(0));
+    ShowFatalException(e, CallerCodeAddress());
     FormMorvane = nullptr;
     TSQLConnection::DiscardPrefetch();
     return 1;

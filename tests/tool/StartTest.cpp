@@ -1,9 +1,15 @@
 // Program start: the window, its controls, the schema preparation and the failures at start.
+#include <dlfcn.h>
 #include <ibase.h>
+#include <link.h>
 
 #include <QApplication>
 #include <QWidget>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <utility>
 
 #include "Big5Texts.h"
 #include "MorvaneFixture.h"
@@ -181,10 +187,32 @@ struct FatalCase {
   const char* name;
   const char* connection;  // nullptr: no connection file
   const char* vendorLib;
-  const char* expected;
+  const char* expected;  // %c: the connection file's name, %d: the driver file's name
 };
 
 inline void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.name; }
+
+// The address the box shows, read as the program file links it: true when it lies in the
+// program's own code (not in a library's).
+bool InProgramCode(std::uintptr_t linked) {
+  struct Search {
+    std::uintptr_t linked;
+    bool found = false;
+  } search{linked};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) {
+        auto* s = static_cast<Search*>(data);
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+          if (ph.p_type == PT_LOAD && (ph.p_flags & PF_X) && s->linked >= ph.p_vaddr &&
+              s->linked < ph.p_vaddr + ph.p_memsz)
+            s->found = true;
+        }
+        return 1;  // the program itself only
+      },
+      &search);
+  return search.found;
+}
 
 class FatalStartTest : public ::testing::TestWithParam<FatalCase> {};
 
@@ -210,22 +238,68 @@ TEST_P(FatalStartTest, FatalErrorBoxAndExitCodeOneWithoutAWindow) {
   EXPECT_EQ(FormMorvane, nullptr);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].Caption, "Application Error");
-  EXPECT_EQ(boxes[0].Text.rfind("Exception EDatabaseError in module tool_tests at ", 0), 0u) << boxes[0].Text;
+  const std::string& text = boxes[0].Text;
+  const std::string head = "Exception EDatabaseError in module tool_tests at 0x";
+  ASSERT_EQ(text.rfind(head, 0), 0u) << text;
+  // The address is one of the program's own code, as its file links it.
+  std::uintptr_t address = std::strtoull(text.c_str() + head.size(), nullptr, 16);
+  EXPECT_TRUE(InProgramCode(address)) << text;
   std::string expected = c.expected;
-  if (auto p = expected.find("%s"); p != std::string::npos) expected.replace(p, 2, cf);
-  EXPECT_NE(boxes[0].Text.find(".\n" + expected), std::string::npos) << boxes[0].Text;
+  for (auto [mark, file] : {std::pair{"%c", cf}, std::pair{"%d", df}})
+    if (auto p = expected.find(mark); p != std::string::npos) expected.replace(p, 2, file);
+  EXPECT_NE(text.find(".\n" + expected), std::string::npos) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FatalStartTest,
     ::testing::Values(
-        FatalCase{"MissingConnectionFile", nullptr, "libfbclient.so.2", "Driver/Connection Registry File '%s' not found"},
+        FatalCase{"MissingConnectionFile", nullptr, "libfbclient.so.2", "Driver/Connection Registry File '%c' not found"},
         FatalCase{"UnreachableDatabase", "[Tavrix]\nDatabase=/nonexistent/POSDATA_600.FDB\nUser_Name=SYSDBA\n",
                   "libfbclient.so.2", "I/O error"},
         FatalCase{"UnreachableServer", "[Tavrix]\nDatabase=127.0.0.1/3999:/tmp/x.fdb\nUser_Name=SYSDBA\n",
                   "libfbclient.so.2", "Unable to complete network request"},
         FatalCase{"MissingVendorLibrary", "[Tavrix]\nDatabase=/tmp/x.fdb\n", "libnosuchclient.so.9",
-                  "Unable to load libnosuchclient.so.9"}),
+                  "Unable to load libnosuchclient.so.9"},
+        FatalCase{"NoDatabase", "[Tavrix]\nUser_Name=SYSDBA\n", "libfbclient.so.2",
+                  "Connection 'Tavrix' in %c names no Database (the database file, or server:path on a Firebird "
+                  "server)"},
+        FatalCase{"EmptyVendorLib", "[Tavrix]\nDatabase=/tmp/x.fdb\n", "",
+                  "Driver 'Interbase' in %d names no VendorLib (the Firebird client library, such as "
+                  "libfbclient.so.2)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The box names an address only when it lies in the program's own code.
+TEST(FatalBox, ShowsAnAddressOfTheProgramsOwnCodeOrNone) {
+  struct Case {
+    const char* name;
+    const void* address;
+    bool shown;
+  } cases[] = {
+      {"program code", reinterpret_cast<const void*>(&PointZeroMain), true},
+      {"C library", dlsym(RTLD_DEFAULT, "strlen"), false},
+      {"none", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<TMessageBoxRequest> boxes;
+    auto old = SetMessageBoxResponder([&](const TMessageBoxRequest& r) {
+      boxes.push_back(r);
+      return int(mrOk);
+    });
+    ShowFatalException(EDatabaseError("went wrong"), c.address);
+    SetMessageBoxResponder(old);
+    ASSERT_EQ(boxes.size(), 1u) << c.name;
+    EXPECT_EQ(boxes[0].Caption, "Application Error") << c.name;
+    if (c.shown) {
+      const char head[] = "Exception EDatabaseError in module tool_tests at ";
+      std::uintptr_t linked = std::strtoull(boxes[0].Text.c_str() + std::strlen(head), nullptr, 16);
+      // As the file links it: the place the program was loaded at is taken off.
+      EXPECT_TRUE(InProgramCode(linked)) << boxes[0].Text;
+      EXPECT_EQ(boxes[0].Text.rfind("Exception EDatabaseError in module tool_tests at 0x", 0), 0u) << boxes[0].Text;
+      EXPECT_NE(boxes[0].Text.find(".\nwent wrong"), std::string::npos) << boxes[0].Text;
+    } else {
+      EXPECT_EQ(boxes[0].Text, "Exception EDatabaseError in module tool_tests.\nwent wrong") << c.name;
+    }
+  }
+}
 
 }  // namespace
