@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "Dialogs.h"
+#include "MessageWindow.h"
 #include "Text.h"
 
 namespace {
@@ -667,6 +668,7 @@ void TApplication::AddForm(TForm* form) {
 
 void TApplication::RemoveForm(TForm* form) {
   forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+  parked_.erase(std::remove(parked_.begin(), parked_.end(), form), parked_.end());
   if (mainForm_ == form) mainForm_ = nullptr;
 }
 
@@ -679,16 +681,45 @@ void TApplication::ProcessMessages() {
   if (qApp) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+TApplicationWindow* TApplication::Handle() {
+  if (!window_) window_ = std::make_unique<TApplicationWindow>();
+  return window_.get();
+}
+
 void TApplication::Minimize() {
+  if (minimized_) return;
   minimized_ = true;
+  parked_.clear();
   for (TForm* f : forms_)
-    if (f->Widget() && f->Widget()->isVisible()) f->Widget()->showMinimized();
+    if (f->Widget() && f->Widget()->isVisible() && f->Widget()->isWindow()) parked_.push_back(f);
+  for (TForm* f : std::vector<TForm*>(parked_)) {
+    f->Perform(WM_SHOWWINDOW, 0, SW_PARENTCLOSING);
+    if (f->Widget()) f->Widget()->showMinimized();
+  }
+  Handle()->Perform(WM_SIZE, SIZE_MINIMIZED, 0);
+  if (OnMinimize) OnMinimize();
 }
 
 void TApplication::Restore() {
+  if (!minimized_) return;
   minimized_ = false;
-  for (TForm* f : forms_)
-    if (f->Widget() && f->Widget()->isMinimized()) f->Widget()->showNormal();
+  // Shown again without re-showing the parked forms minimized first.
+  Handle()->SetVisible(true);
+  Handle()->Perform(WM_SIZE, SIZE_RESTORED, 0);
+  std::vector<TForm*> parked;
+  parked.swap(parked_);
+  for (TForm* f : forms_) {
+    QWidget* w = f->Widget();
+    if (!w || !w->isWindow()) continue;
+    const bool wasParked = std::find(parked.begin(), parked.end(), f) != parked.end();
+    if (wasParked && f->Visible()) {
+      w->showNormal();
+      f->Perform(WM_SHOWWINDOW, 1, SW_PARENTOPENING);
+    } else if (w->isVisible() && w->isMinimized()) {
+      w->showNormal();
+    }
+  }
+  if (OnRestore) OnRestore();
 }
 
 void TApplication::Terminate() {

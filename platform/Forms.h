@@ -46,6 +46,11 @@ struct TMinMaxInfo {
 };
 
 class TForm;
+class TApplicationWindow;
+
+// LParam of WM_SHOWWINDOW when a window is hidden or shown because the program as a whole is
+// minimized or restored.
+enum : unsigned { SW_PARENTCLOSING = 1, SW_PARENTOPENING = 3 };
 
 // The whole window (frame included) as a canvas, as WM_NCPAINT handlers draw on it. The clip
 // starts as the whole window; what is drawn shows at the next paint of the window.
@@ -196,11 +201,20 @@ class TApplication {
   // Shows the main form and runs the message loop until it is closed.
   void Run();
   void ProcessMessages();
-  // Minimizes every shown form of the program (the program as a whole goes to the task bar);
-  // Restore shows them normally again.
+  // Minimizes every shown form of the program (the program as a whole goes to the task bar):
+  // each gets WM_SHOWWINDOW (0, SW_PARENTCLOSING) and is minimized, then the application window
+  // gets WM_SIZE (SIZE_MINIMIZED) and OnMinimize runs. Restore undoes it: the application window
+  // is shown again and gets WM_SIZE (SIZE_RESTORED), the forms minimized with the program that are
+  // still meant to be visible come back in their normal state with WM_SHOWWINDOW
+  // (1, SW_PARENTOPENING), any other minimized form is put back too, then OnRestore runs. Each
+  // does nothing when the program is already in that state.
   void Minimize();
   void Restore();
   bool Minimized() const { return minimized_; }
+  std::function<void()> OnMinimize;
+  std::function<void()> OnRestore;
+  // The application's own hidden window (messages for the program as a whole; the taskbar entry).
+  TApplicationWindow* Handle();
   void Terminate();
   bool Terminated() const { return terminated_; }
 
@@ -216,6 +230,9 @@ class TApplication {
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
   bool minimized_ = false;
+  friend class TApplicationWindow;
+  std::unique_ptr<TApplicationWindow> window_;
+  std::vector<TForm*> parked_;  // the forms minimized with the program
 };
 
 TApplication* Application();

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "Forms.h"
+
 namespace {
 
 // Never shown: the widgets of message windows live under it, so showing one shows nothing.
@@ -21,3 +23,16 @@ TMessageWindow::TMessageWindow(TComponent* owner, TWndMethod handler) : TControl
 TMessageWindow* AllocateHWnd(TWndMethod handler) { return new TMessageWindow(nullptr, std::move(handler)); }
 
 void DeallocateHWnd(TMessageWindow* window) { delete window; }
+
+void TApplicationWindow::SetVisible(bool v) {
+  if (v == Visible()) return;
+  TControl::SetVisible(v);
+  TApplication* app = Application();
+  if (!app->Minimized()) return;
+  for (TForm* f : app->parked_) {
+    QWidget* w = f->Widget();
+    if (!w) continue;
+    if (!v) w->hide();
+    else if (f->Visible()) w->showMinimized();
+  }
+}

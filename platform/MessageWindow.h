@@ -15,3 +15,14 @@ class TMessageWindow : public TControl {
 // the caller until DeallocateHWnd.
 TMessageWindow* AllocateHWnd(TWndMethod handler);
 void DeallocateHWnd(TMessageWindow* window);
+
+// The application's own window (Application()->Handle()): hidden, never drawn, it stands for
+// the program's entry in the taskbar. It is told WM_SIZE with SIZE_MINIMIZED and SIZE_RESTORED
+// when the program is minimized and restored as a whole. While the program is minimized, hiding
+// it takes the program's windows off the taskbar altogether (as into the notification area);
+// showing it again puts them back, still minimized.
+class TApplicationWindow : public TMessageWindow {
+ public:
+  TApplicationWindow() : TMessageWindow(nullptr) {}
+  void SetVisible(bool v) override;
+};
