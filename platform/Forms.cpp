@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "Dialogs.h"
+#include "Mdi.h"
 #include "MessageWindow.h"
 #include "Text.h"
 
@@ -122,7 +123,8 @@ void TForm::SetClientSize(int width, int height) {
 }
 
 TPoint TForm::ClientOrigin() const {
-  return TPoint{left_ + clientInWindow_.Left, top_ + clientInWindow_.Top};
+  const TPoint o = WindowOrigin();
+  return TPoint{o.X + clientInWindow_.Left, o.Y + clientInWindow_.Top};
 }
 
 void TForm::PlaceClient() {
@@ -257,6 +259,9 @@ void TForm::SizeMoveTo(TPoint p) {
   if (!sizeMoveHit_) return;
   const int dx = p.X - sizeMoveStart_.X, dy = p.Y - sizeMoveStart_.Y;
   TRect r = sizeMoveBounds_;
+  // WM_MOVING and WM_SIZING carry screen coordinates, also for a window inside another.
+  const TPoint parent = ParentOrigin();
+  OffsetRect(r, parent.X, parent.Y);
   if (sizeMoveHit_ == HTCAPTION) {
     OffsetRect(r, dx, dy);
     Perform(WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
@@ -285,6 +290,7 @@ void TForm::SizeMoveTo(TPoint p) {
     }
     sizingPaint_ = false;
   }
+  OffsetRect(r, -parent.X, -parent.Y);
   // A frame drawn for the final size while sizing stays valid through the resize.
   const bool drawn = framePainted_ && paintedSize_ == TSize{r.Width(), r.Height()};
   // Full-window drag: the window follows at once.
@@ -320,7 +326,10 @@ void TForm::Close() {
   if (Widget()) Widget()->close();
 }
 
-bool TForm::Active() const { return Widget() && Widget()->isActiveWindow(); }
+bool TForm::Active() const {
+  if (formStyle_ == fsMDIChild) return mdiHost_ && ActiveMDIChildOf(mdiHost_) == this;
+  return Widget() && Widget()->isActiveWindow();
+}
 
 void TForm::ApplyCaption() {
   if (Widget()) Widget()->setWindowTitle(Big5ToQString(Caption()));
@@ -508,12 +517,14 @@ void TForm::DefaultNCPaint() {
 }
 
 void TForm::DefaultHandler(TMessage& msg) {
+  if (formStyle_ == fsMDIChild && MDIChildDefault(msg)) return;
   switch (msg.Msg) {
     case WM_NCCALCSIZE:  // no frame of its own: the whole window is client
       msg.Result = 0;
       return;
     case WM_NCHITTEST: {
-      TPoint p{LoWord(msg.LParam) - left_, HiWord(msg.LParam) - top_};
+      const TPoint o = WindowOrigin();
+      TPoint p{LoWord(msg.LParam) - o.X, HiWord(msg.LParam) - o.Y};
       msg.Result = PtInRect(clientInWindow_, p) ? HTCLIENT : PtInRect(Rect(0, 0, width_, height_), p) ? HTBORDER : HTNOWHERE;
       return;
     }
@@ -612,10 +623,13 @@ void TForm::WndProc(TMessage& msg) {
       break;
     case WM_CLOSE: {
       TCloseAction action = this == Application()->MainForm() ? caFree : caHide;
+      // An MDI child is minimized by default, or stays when it cannot be minimized.
+      if (formStyle_ == fsMDIChild) action = (BorderIcons & biMinimize) ? caMinimize : caNone;
       if (OnClose) OnClose(this, action);
-      if (action == caNone) {
+      if (action == caNone || formStyle_ == fsMDIChild) {
         if (msg.Native) static_cast<QEvent*>(msg.Native)->ignore();
-        return;  // not passed on: the window stays
+        if (action != caNone) CloseMDIChild(action);
+        return;  // not passed on: the window stays (or goes its MDI way)
       }
       break;
     }

@@ -14,6 +14,9 @@ enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bs
 enum TPosition { poDesigned, poScreenCenter };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
+// fsMDIForm: a main form whose MDI client hosts child forms; fsMDIChild: a form inside it.
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm };
+enum TTileMode { tbHorizontal, tbVertical };
 
 // Window style bits of a form. WS_CAPTION (border and dialog frame) asks for the system's own
 // frame; a form without it is a frameless window whose frame is drawn and hit-tested through
@@ -47,6 +50,7 @@ struct TMinMaxInfo {
 
 class TForm;
 class TApplicationWindow;
+class TMDIClient;
 
 // LParam of WM_SHOWWINDOW when a window is hidden or shown because the program as a whole is
 // minimized or restored.
@@ -87,8 +91,10 @@ class TForm : public TWinControl {
   // takes effect at once: the window turns frameless and asks WM_NCCALCSIZE for its client area.
   unsigned WindowStyle() const { return style_; }
   void SetWindowStyle(unsigned style);
-  // Frameless: the frame is the form's own (non-client messages in force).
-  bool Frameless() const { return (style_ & WS_CAPTION) == 0; }
+  // Frameless: the frame is the form's own (non-client messages in force). An MDI child is
+  // always: a window inside another has no system frame to borrow (without WS_CAPTION it has no
+  // frame at all, with it the default window procedure draws a plain one).
+  bool Frameless() const { return (style_ & WS_CAPTION) == 0 || formStyle_ == fsMDIChild; }
   // Builds the window again from its style: WM_DESTROY for the old window, the toolkit's window
   // flags, a new client area (WM_NCCALCSIZE) and a full repaint. Bounds and children stay.
   void RecreateWnd();
@@ -140,7 +146,34 @@ class TForm : public TWinControl {
   void AfterConstruction();
 
   void Close();
+  // The form's window is the active window (an MDI child: the active child of its MDI form).
   bool Active() const;
+
+  // ---- Window state and MDI (the MDI part lives in Mdi.cpp) ---------------------------------
+  // A top-level form uses the window system's states; an MDI child is minimized to a small
+  // caption at the bottom of the MDI client, maximized to the MDI client's whole area.
+  TWindowState WindowState() const;
+  void SetWindowState(TWindowState state);
+  void SetVisible(bool v) override;
+  TFormStyle FormStyle() const { return formStyle_; }
+  // fsMDIForm gives the form an MDI client that fills its client area around the aligned bars;
+  // fsMDIChild moves the form into the MDI client of the application's main form, keeping its
+  // bounds (now relative to that client). EInvalidOperation when the main form is no MDI form,
+  // or when an MDI form that still has children changes its style.
+  void SetFormStyle(TFormStyle style);
+  // MDI form: its MDI client (WM_MDI* messages go there); otherwise null.
+  TMDIClient* ClientHandle() const { return mdiClient_; }
+  // MDI form: the active child, the number of children and the children in z-order (the
+  // active one first), hidden ones included.
+  TForm* ActiveMDIChild() const;
+  int MDIChildCount() const;
+  TForm* MDIChildren(int i) const;
+  TTileMode TileMode = tbHorizontal;
+  void Tile();
+  void Cascade();
+  void ArrangeIcons();
+  void Next();
+  void Previous();
 
  protected:
   void WndProc(TMessage& msg) override;
@@ -178,6 +211,18 @@ class TForm : public TWinControl {
   bool sizingPaint_ = false;
   TSize paintedSize_;  // window size the frame picture was last drawn for
   TSize sizingSize_;
+  // MDI: the style, the MDI client of an MDI form, the client hosting an MDI child.
+  friend class TMDIClient;
+  TFormStyle formStyle_ = fsNormal;
+  TMDIClient* mdiClient_ = nullptr;
+  TMDIClient* mdiHost_ = nullptr;
+  // Screen position of the window's top-left corner and of its parent's client (0, 0 for a
+  // top-level window, whose bounds are screen coordinates already).
+  TPoint WindowOrigin() const;
+  TPoint ParentOrigin() const;
+  // The default window procedure's part for MDI children; true when it took the message.
+  bool MDIChildDefault(TMessage& msg);
+  void CloseMDIChild(TCloseAction action);
 };
 
 class TApplication {
