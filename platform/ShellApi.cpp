@@ -1,8 +1,11 @@
 #include "ShellApi.h"
 
+#include <QApplication>
 #include <QIcon>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QWidget>
 #include <cstring>
 
 #include "Forms.h"
@@ -133,9 +136,58 @@ bool TShell::DeliverMouse(TControl* window, unsigned id, unsigned mouseMessage) 
 
 // ---- The desktop's notification area ----------------------------------------------------------
 
+namespace {
+
+// Set on a tray icon once its mouse input is seen directly: its click reports are then left out.
+constexpr const char* kDirectInput = "pointzeroDirectInput";
+
+unsigned MouseMessageOf(const QMouseEvent* me) {
+  if (me->type() == QEvent::MouseMove) return WM_MOUSEMOVE;
+  const unsigned down = me->button() == Qt::RightButton ? WM_RBUTTONDOWN
+                        : me->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+  if (me->type() == QEvent::MouseButtonRelease) return down + 1;
+  if (me->type() == QEvent::MouseButtonDblClick) return down + 2;
+  return down;
+}
+
+}  // namespace
+
+// Watches the program's input for the toolkit's embedded tray windows and passes their mouse
+// input on to the icon's callback window. The icon is told by its place on the screen.
+class TDesktopShell::TTrayMouse : public QObject {
+ public:
+  explicit TTrayMouse(TDesktopShell* shell) : shell_(shell) { qApp->installEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    const bool mouse = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
+                       t == QEvent::MouseButtonDblClick || t == QEvent::MouseMove;
+    if ((!mouse && t != QEvent::Enter) || !watched->isWidgetType() || !watched->inherits("QSystemTrayIconSys"))
+      return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (t == QEvent::Enter) {
+      w->setMouseTracking(true);  // moves without a button count too
+      return false;
+    }
+    const QRect place(w->mapToGlobal(QPoint(0, 0)), w->size());
+    for (auto& [key, tray] : shell_->trays_) {
+      if (tray->geometry() != place) continue;
+      tray->setProperty(kDirectInput, true);
+      const auto icon = key;
+      shell_->DeliverMouse(icon.first, icon.second, MouseMessageOf(static_cast<QMouseEvent*>(event)));
+      break;
+    }
+    return false;
+  }
+
+ private:
+  TDesktopShell* shell_;
+};
+
 TDesktopShell::TDesktopShell() = default;
 
 TDesktopShell::~TDesktopShell() {
+  delete mouse_;
   for (auto& [key, tray] : trays_) delete tray;
 }
 
@@ -151,12 +203,14 @@ void Present(QSystemTrayIcon& tray, const TShellIcon& icon) {
 }  // namespace
 
 void TDesktopShell::IconAdded(const TShellIcon& icon) {
+  if (!mouse_) mouse_ = new TTrayMouse(this);
   auto* tray = new QSystemTrayIcon();
   Present(*tray, icon);
   TControl* window = icon.Window;
   const unsigned id = icon.Id;
   QObject::connect(tray, &QSystemTrayIcon::activated, tray,
-                   [this, window, id](QSystemTrayIcon::ActivationReason reason) {
+                   [this, tray, window, id](QSystemTrayIcon::ActivationReason reason) {
+                     if (tray->property(kDirectInput).toBool()) return;  // passed on already
                      unsigned down = 0, up = WM_LBUTTONUP;
                      switch (reason) {
                        case QSystemTrayIcon::Trigger: down = WM_LBUTTONDOWN; break;

@@ -90,10 +90,13 @@ class TShell {
   std::unique_ptr<TWindowWatch> watch_;
 };
 
-// The shell on the desktop's notification area (one toolkit tray icon per icon). The toolkit
-// reports clicks, not single button transitions, so a left click arrives as WM_LBUTTONDOWN and
-// WM_LBUTTONUP, a double click as WM_LBUTTONDBLCLK and WM_LBUTTONUP, the context click as
-// WM_RBUTTONDOWN and WM_RBUTTONUP, a middle click as WM_MBUTTONDOWN and WM_MBUTTONUP.
+// The shell on the desktop's notification area (one toolkit tray icon per icon). Where the
+// icon is a window of the program embedded in the tray (X11 system tray), its mouse input is
+// passed on as it comes: WM_MOUSEMOVE, each button's down and up, WM_LBUTTONDBLCLK for the
+// second press of a double click. Where the tray is another process (a status-notifier host),
+// only clicks are reported: a left click arrives as WM_LBUTTONDOWN and WM_LBUTTONUP, a double
+// click as WM_LBUTTONDBLCLK and WM_LBUTTONUP, the context click as WM_RBUTTONDOWN and
+// WM_RBUTTONUP, a middle click as WM_MBUTTONDOWN and WM_MBUTTONUP.
 class TDesktopShell : public TShell {
  public:
   TDesktopShell();
@@ -106,7 +109,10 @@ class TDesktopShell : public TShell {
   void IconDeleted(TControl* window, unsigned id) override;
 
  private:
+  class TTrayMouse;
+  friend class TTrayMouse;
   std::map<std::pair<TControl*, unsigned>, QSystemTrayIcon*> trays_;
+  TTrayMouse* mouse_ = nullptr;
 };
 
 // What a stand-in shell was asked, one entry per call, successful or not.
