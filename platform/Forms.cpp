@@ -420,6 +420,8 @@ bool TForm::FilterEvent(QObject* watched, QEvent* event, bool& handled) {
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate: {
       handled = true;
+      // An MDI child hears of activation from its MDI client, not from the window it is in.
+      if (formStyle_ == fsMDIChild) return false;
       const bool on = event->type() == QEvent::WindowActivate;
       try {
         Perform(WM_NCACTIVATE, on ? 1 : 0, 0);

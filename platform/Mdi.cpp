@@ -17,7 +17,6 @@ class TMDIClient::TInputWatch : public QObject {
  public:
   explicit TInputWatch(TMDIClient* client) : client_(client) {
     qApp->installEventFilter(this);
-    if (client->form_->Widget()) client->form_->Widget()->installEventFilter(this);
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -192,6 +191,7 @@ void TMDIClient::Activate(TForm* child) {
   if (child) {
     child->Perform(WM_NCACTIVATE, 1, 0);
     child->Perform(WM_MDIACTIVATE, WPARAM(old), LPARAM(child));
+    if (child->OnActivate) child->OnActivate(child);
   }
   if (carryMaximized && active_ == child) {
     Maximize(child);

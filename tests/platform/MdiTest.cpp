@@ -175,7 +175,10 @@ TEST(Mdi, AClickActivatesAChildAndBothChildrenHearOfIt) {
   EXPECT_FALSE(a->Active());
 
   p.log.clear();
+  int activated = 0;
+  a->OnActivate = [&](TComponent*) { ++activated; };
   Press(a->ClientWidget(), QPoint(20, 20));
+  EXPECT_EQ(activated, 1);
   EXPECT_EQ(p.main.ActiveMDIChild(), a);
   EXPECT_EQ(p.main.MDIChildren(0), a);
   EXPECT_TRUE(a->Active());
@@ -398,4 +401,56 @@ TEST(Mdi, AFramelessChildHasItsOwnNonClientMessagesAndMovesAndSizesInsideTheClie
   c.form->SetWindowState(wsMaximized);
   EXPECT_EQ(c.form->BoundsRect(), p.ClientArea());
   EXPECT_EQ(c.form->WindowClientRect(), Rect(10, 20, 640 - 10, 439 - 10));
+}
+
+TEST(Mdi, TheDefaultChildFrameFollowsActivationAndItsButtonsAct) {
+  TMdiProgram p;
+  TForm* a = p.Child("a", Bounds(10, 10, 200, 150));
+  TForm* b = p.Child("b", Bounds(300, 10, 200, 150));  // active
+  const TPoint caption{kMDIFrameBorder + 1, kMDIFrameBorder + 1};  // left of the caption text
+  b->RedrawFrame();
+  a->RedrawFrame();
+  EXPECT_EQ(b->FrameImage().Pixel(caption.X, caption.Y), ColorToRGB(clActiveCaption));
+  EXPECT_EQ(a->FrameImage().Pixel(caption.X, caption.Y), ColorToRGB(clInactiveCaption));
+  // The activation messages repaint both frames.
+  p.Client()->Perform(WM_MDIACTIVATE, WPARAM(a));
+  EXPECT_EQ(a->FrameImage().Pixel(caption.X, caption.Y), ColorToRGB(clActiveCaption));
+  EXPECT_EQ(b->FrameImage().Pixel(caption.X, caption.Y), ColorToRGB(clInactiveCaption));
+
+  // The active child's caption follows the main window's activation.
+  p.log.clear();
+  QEvent off(QEvent::WindowDeactivate), on(QEvent::WindowActivate);
+  QApplication::sendEvent(p.main.Widget(), &off);
+  QApplication::sendEvent(p.main.Widget(), &on);
+  EXPECT_EQ(p.Names(), (std::vector<std::string>{"a ncdeactivate", "a ncactivate"}));
+
+  // Hit codes come from the geometry the frame is painted with: three buttons on the right of
+  // the caption, sizing edges around.
+  auto hit = [&](int x, int y) {
+    const TPoint origin = a->ClientToScreen(Point(-kMDIFrameBorder, -(kMDIFrameBorder + kMDICaptionHeight)));
+    return int(a->Perform(WM_NCHITTEST, 0, MakeLParam(origin.X + x, origin.Y + y)));
+  };
+  const int step = kMDICaptionButton + kMDICaptionButtonGap;
+  const int closeX = 200 - kMDIFrameBorder - kMDICaptionButtonGap - kMDICaptionButton / 2;
+  const int buttonY = kMDIFrameBorder + kMDICaptionHeight / 2;
+  struct Case {
+    int x, y, code;
+  } cases[] = {
+      {closeX, buttonY, HTCLOSE},         {closeX - step, buttonY, HTMAXBUTTON},
+      {closeX - 2 * step, buttonY, HTMINBUTTON}, {60, buttonY, HTCAPTION},
+      {199, 70, HTRIGHT},                 {100, 149, HTBOTTOM},
+      {0, 0, HTTOPLEFT},                  {100, 100, HTCLIENT},
+  };
+  for (const Case& c : cases) EXPECT_EQ(hit(c.x, c.y), c.code) << c.x << "," << c.y;
+  EXPECT_EQ(a->FrameImage().Pixel(closeX - kMDICaptionButton / 2 + 1, buttonY - kMDICaptionButton / 2 + 1),
+            ColorToRGB(clBtnFace))
+      << "the close button is painted where it is hit";
+
+  Press(a->Widget(), QPoint(closeX - step, buttonY));
+  EXPECT_EQ(a->WindowState(), wsMaximized);
+  a->SetWindowState(wsNormal);
+  Press(a->Widget(), QPoint(closeX, buttonY));
+  EXPECT_EQ(a->WindowState(), wsMinimized) << "closing a child minimizes it by default";
+  EXPECT_EQ(hit(100, 10), HTCAPTION) << "a minimized child keeps its caption, without sizing edges";
+  EXPECT_EQ(hit(1, 1), HTBORDER);
 }
