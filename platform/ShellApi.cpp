@@ -13,6 +13,11 @@
 
 namespace {
 
+TShell*& InstalledShell() {
+  static TShell* shell = nullptr;
+  return shell;
+}
+
 bool IsBig5Lead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 }  // namespace
@@ -55,7 +60,10 @@ class TShell::TWindowWatch : public TComponent {
 
 TShell::TShell() : watch_(std::make_unique<TWindowWatch>(this)) {}
 
-TShell::~TShell() = default;
+TShell::~TShell() {
+  // A stand-in that goes away while in force gives the desktop's shell back.
+  if (InstalledShell() == this) InstalledShell() = nullptr;
+}
 
 const TShellIcon* TShell::FindIcon(TControl* window, unsigned id) const {
   auto it = icons_.find({window, id});
@@ -274,11 +282,6 @@ bool TRecordingShell::RightClick(TControl* window, unsigned id) {
 // ---- The shell in force ------------------------------------------------------------------------
 
 namespace {
-
-TShell*& InstalledShell() {
-  static TShell* shell = nullptr;
-  return shell;
-}
 
 TShell& DesktopShell() {
   // Kept to the end of the process: its tray icons must not outlive the toolkit's teardown.

@@ -163,3 +163,16 @@ TEST(ShellApi, TheIconsOfADestroyedWindowAreDropped) {
   EXPECT_EQ(received, 0);
   InstallShell(before);
 }
+
+TEST(ShellApi, AStandInThatGoesAwayGivesTheDesktopShellBack) {
+  TShell* desktop = &Shell();
+  {
+    TRecordingShell shell;
+    InstallShell(&shell);
+    EXPECT_EQ(&Shell(), &shell);
+    EXPECT_TRUE(NotificationAreaAvailable());
+    shell.SetAvailable(false);
+    EXPECT_FALSE(NotificationAreaAvailable());
+  }
+  EXPECT_EQ(&Shell(), desktop);
+}
