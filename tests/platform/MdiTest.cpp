@@ -343,6 +343,7 @@ struct TFramedChild {
     form->SetFormStyle(fsMDIChild);
     form->Show();
   }
+  ~TFramedChild() { delete form; }  // before the log its procedure writes to
   const TMessage* Last(unsigned msg) const {
     for (auto it = messages.rbegin(); it != messages.rend(); ++it)
       if (it->Msg == msg) return &*it;
