@@ -330,6 +330,13 @@ struct TFramedChild {
           r.Left += 10; r.Top += 20; r.Right -= 10; r.Bottom -= 10;
           return;
         }
+        case WM_NCPAINT: {
+          TWindowCanvas dc(form);
+          dc->ExcludeClipRect(form->WindowClientRect());
+          dc->Brush.Color = clRed;
+          dc->FillRect(Rect(0, 0, form->Width(), form->Height()));
+          return;
+        }
         case WM_NCHITTEST: {
           const TPoint o = form->ClientToScreen(Point(-10, -20));  // the window's top-left
           const int y = HiWord(m.LParam) - o.Y, x = LoWord(m.LParam) - o.X;
@@ -397,6 +404,16 @@ TEST(Mdi, AFramelessChildHasItsOwnNonClientMessagesAndMovesAndSizesInsideTheClie
   drag(QPoint(198, 70), 25, 0);
   EXPECT_EQ(c.form->BoundsRect(), Bounds(40, 30, 225, 150));
   EXPECT_EQ(c.form->WindowClientRect(), Rect(10, 20, 215, 140));
+
+  // Its frame is its own drawing, and the client clips it: moved partly out of the client, it
+  // shows only inside it, never over the bars.
+  c.form->SetBounds(-20, -10, 200, 150);
+  c.messages.clear();
+  const QImage shot = p.main.GrabWindow();
+  EXPECT_NE(c.Last(WM_NCPAINT), nullptr);
+  auto at = [&](int x, int y) { return shot.pixelColor(x, y).rgb() & 0xFFFFFF; };
+  EXPECT_EQ(at(5, 41 + 5), 0xFF0000u) << "the child's frame inside the client";
+  EXPECT_NE(at(5, 41 - 3), 0xFF0000u) << "nothing of it over the tabs bar";
 
   // Maximized, it is asked for its client area again and covers the client.
   c.form->SetWindowState(wsMaximized);
