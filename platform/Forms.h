@@ -154,6 +154,8 @@ class TForm : public TWinControl {
   // caption at the bottom of the MDI client, maximized to the MDI client's whole area.
   TWindowState WindowState() const;
   void SetWindowState(TWindowState state);
+  // An MDI child shows and hides inside its MDI client; showing it makes it the active child,
+  // hiding the active one activates the next (one that is not minimized first).
   void SetVisible(bool v) override;
   TFormStyle FormStyle() const { return formStyle_; }
   // fsMDIForm gives the form an MDI client that fills its client area around the aligned bars;
@@ -168,12 +170,17 @@ class TForm : public TWinControl {
   TForm* ActiveMDIChild() const;
   int MDIChildCount() const;
   TForm* MDIChildren(int i) const;
+  // MDI form: WM_MDITILE (tbHorizontal: one above the other, tbVertical: side by side),
+  // WM_MDICASCADE, WM_MDIICONARRANGE and WM_MDINEXT (next, previous) to its client.
   TTileMode TileMode = tbHorizontal;
   void Tile();
   void Cascade();
   void ArrangeIcons();
   void Next();
   void Previous();
+  // Closing an MDI child (WM_CLOSE) minimizes it by default (caMinimize; caNone without the
+  // minimize border icon); caHide hides it, caFree hides it and deletes the form once the
+  // closing message is over (the form must then have been made with new).
 
  protected:
   void WndProc(TMessage& msg) override;
