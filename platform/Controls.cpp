@@ -191,6 +191,7 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent_) {
     auto& list = parent_->controls_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    if (align_ != alNone) parent_->AlignControls();  // the others take the space it leaves
   }
   parent_ = parent;
   if (parent_) parent_->controls_.push_back(this);
@@ -241,8 +242,10 @@ void TControl::SetAlign(TAlign a) {
 }
 
 void TControl::SetVisible(bool v) {
+  const bool changed = v != visible_;
   visible_ = v;
   if (widget_ && (parent_ || widget_->isWindow())) widget_->setVisible(v);
+  if (changed && parent_ && align_ != alNone) parent_->AlignControls();
 }
 
 void TControl::SetEnabled(bool v) {
@@ -372,7 +375,13 @@ void TWinControl::AlignControls() {
   if (aligning_) return;
   aligning_ = true;
   TRect r = ClientRect();
-  for (TControl* c : controls_) {
+  // The bars first, in their order; a client-aligned control takes what they leave.
+  std::vector<TControl*> order;
+  for (TControl* c : controls_)
+    if (c->Align() != alClient) order.push_back(c);
+  for (TControl* c : controls_)
+    if (c->Align() == alClient) order.push_back(c);
+  for (TControl* c : order) {
     if (!c->Visible()) continue;
     switch (c->Align()) {
       case alTop: c->SetBounds(r.Left, r.Top, r.Width(), c->Height()); r.Top += c->Height(); break;

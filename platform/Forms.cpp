@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include "Dialogs.h"
+#include "Mdi.h"
+#include "MessageWindow.h"
 #include "Text.h"
 
 namespace {
@@ -123,7 +125,8 @@ void TForm::SetClientSize(int width, int height) {
 }
 
 TPoint TForm::ClientOrigin() const {
-  return TPoint{left_ + clientInWindow_.Left, top_ + clientInWindow_.Top};
+  const TPoint o = WindowOrigin();
+  return TPoint{o.X + clientInWindow_.Left, o.Y + clientInWindow_.Top};
 }
 
 void TForm::PlaceClient() {
@@ -258,6 +261,9 @@ void TForm::SizeMoveTo(TPoint p) {
   if (!sizeMoveHit_) return;
   const int dx = p.X - sizeMoveStart_.X, dy = p.Y - sizeMoveStart_.Y;
   TRect r = sizeMoveBounds_;
+  // WM_MOVING and WM_SIZING carry screen coordinates, also for a window inside another.
+  const TPoint parent = ParentOrigin();
+  OffsetRect(r, parent.X, parent.Y);
   if (sizeMoveHit_ == HTCAPTION) {
     OffsetRect(r, dx, dy);
     Perform(WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
@@ -286,6 +292,7 @@ void TForm::SizeMoveTo(TPoint p) {
     }
     sizingPaint_ = false;
   }
+  OffsetRect(r, -parent.X, -parent.Y);
   // A frame drawn for the final size while sizing stays valid through the resize.
   const bool drawn = framePainted_ && paintedSize_ == TSize{r.Width(), r.Height()};
   // Full-window drag: the window follows at once.
@@ -321,7 +328,10 @@ void TForm::Close() {
   if (Widget()) Widget()->close();
 }
 
-bool TForm::Active() const { return Widget() && Widget()->isActiveWindow(); }
+bool TForm::Active() const {
+  if (formStyle_ == fsMDIChild) return mdiHost_ && ActiveMDIChildOf(mdiHost_) == this;
+  return Widget() && Widget()->isActiveWindow();
+}
 
 void TForm::ApplyCaption() {
   if (Widget()) Widget()->setWindowTitle(Big5ToQString(Caption()));
@@ -412,6 +422,8 @@ bool TForm::FilterEvent(QObject* watched, QEvent* event, bool& handled) {
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate: {
       handled = true;
+      // An MDI child hears of activation from its MDI client, not from the window it is in.
+      if (formStyle_ == fsMDIChild) return false;
       const bool on = event->type() == QEvent::WindowActivate;
       try {
         Perform(WM_NCACTIVATE, on ? 1 : 0, 0);
@@ -509,12 +521,14 @@ void TForm::DefaultNCPaint() {
 }
 
 void TForm::DefaultHandler(TMessage& msg) {
+  if (formStyle_ == fsMDIChild && MDIChildDefault(msg)) return;
   switch (msg.Msg) {
     case WM_NCCALCSIZE:  // no frame of its own: the whole window is client
       msg.Result = 0;
       return;
     case WM_NCHITTEST: {
-      TPoint p{LoWord(msg.LParam) - left_, HiWord(msg.LParam) - top_};
+      const TPoint o = WindowOrigin();
+      TPoint p{LoWord(msg.LParam) - o.X, HiWord(msg.LParam) - o.Y};
       msg.Result = PtInRect(clientInWindow_, p) ? HTCLIENT : PtInRect(Rect(0, 0, width_, height_), p) ? HTBORDER : HTNOWHERE;
       return;
     }
@@ -613,10 +627,13 @@ void TForm::WndProc(TMessage& msg) {
       break;
     case WM_CLOSE: {
       TCloseAction action = this == Application()->MainForm() ? caFree : caHide;
+      // An MDI child is minimized by default, or stays when it cannot be minimized.
+      if (formStyle_ == fsMDIChild) action = (BorderIcons & biMinimize) ? caMinimize : caNone;
       if (OnClose) OnClose(this, action);
-      if (action == caNone) {
+      if (action == caNone || formStyle_ == fsMDIChild) {
         if (msg.Native) static_cast<QEvent*>(msg.Native)->ignore();
-        return;  // not passed on: the window stays
+        if (action != caNone) CloseMDIChild(action);
+        return;  // not passed on: the window stays (or goes its MDI way)
       }
       break;
     }
@@ -669,6 +686,7 @@ void TApplication::AddForm(TForm* form) {
 
 void TApplication::RemoveForm(TForm* form) {
   forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+  parked_.erase(std::remove(parked_.begin(), parked_.end(), form), parked_.end());
   if (mainForm_ == form) mainForm_ = nullptr;
 }
 
@@ -681,16 +699,45 @@ void TApplication::ProcessMessages() {
   if (qApp) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+TApplicationWindow* TApplication::Handle() {
+  if (!window_) window_ = std::make_unique<TApplicationWindow>();
+  return window_.get();
+}
+
 void TApplication::Minimize() {
+  if (minimized_) return;
   minimized_ = true;
+  parked_.clear();
   for (TForm* f : forms_)
-    if (f->Widget() && f->Widget()->isVisible()) f->Widget()->showMinimized();
+    if (f->Widget() && f->Widget()->isVisible() && f->Widget()->isWindow()) parked_.push_back(f);
+  for (TForm* f : std::vector<TForm*>(parked_)) {
+    f->Perform(WM_SHOWWINDOW, 0, SW_PARENTCLOSING);
+    if (f->Widget()) f->Widget()->showMinimized();
+  }
+  Handle()->Perform(WM_SIZE, SIZE_MINIMIZED, 0);
+  if (OnMinimize) OnMinimize();
 }
 
 void TApplication::Restore() {
+  if (!minimized_) return;
   minimized_ = false;
-  for (TForm* f : forms_)
-    if (f->Widget() && f->Widget()->isMinimized()) f->Widget()->showNormal();
+  // Shown again without re-showing the parked forms minimized first.
+  Handle()->SetVisible(true);
+  Handle()->Perform(WM_SIZE, SIZE_RESTORED, 0);
+  std::vector<TForm*> parked;
+  parked.swap(parked_);
+  for (TForm* f : forms_) {
+    QWidget* w = f->Widget();
+    if (!w || !w->isWindow()) continue;
+    const bool wasParked = std::find(parked.begin(), parked.end(), f) != parked.end();
+    if (wasParked && f->Visible()) {
+      w->showNormal();
+      f->Perform(WM_SHOWWINDOW, 1, SW_PARENTOPENING);
+    } else if (w->isVisible() && w->isMinimized()) {
+      w->showNormal();
+    }
+  }
+  if (OnRestore) OnRestore();
 }
 
 void TApplication::Terminate() {

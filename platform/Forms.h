@@ -14,6 +14,9 @@ enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bs
 enum TPosition { poDesigned, poScreenCenter };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
+// fsMDIForm: a main form whose MDI client hosts child forms; fsMDIChild: a form inside it.
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm };
+enum TTileMode { tbHorizontal, tbVertical };
 
 // Window style bits of a form. WS_CAPTION (border and dialog frame) asks for the system's own
 // frame; a form without it is a frameless window whose frame is drawn and hit-tested through
@@ -46,6 +49,12 @@ struct TMinMaxInfo {
 };
 
 class TForm;
+class TApplicationWindow;
+class TMDIClient;
+
+// LParam of WM_SHOWWINDOW when a window is hidden or shown because the program as a whole is
+// minimized or restored.
+enum : unsigned { SW_PARENTCLOSING = 1, SW_PARENTOPENING = 3 };
 
 // The whole window (frame included) as a canvas, as WM_NCPAINT handlers draw on it. The clip
 // starts as the whole window; what is drawn shows at the next paint of the window.
@@ -82,8 +91,10 @@ class TForm : public TWinControl {
   // takes effect at once: the window turns frameless and asks WM_NCCALCSIZE for its client area.
   unsigned WindowStyle() const { return style_; }
   void SetWindowStyle(unsigned style);
-  // Frameless: the frame is the form's own (non-client messages in force).
-  bool Frameless() const { return (style_ & WS_CAPTION) == 0; }
+  // Frameless: the frame is the form's own (non-client messages in force). An MDI child is
+  // always: a window inside another has no system frame to borrow (without WS_CAPTION it has no
+  // frame at all, with it the default window procedure draws a plain one).
+  bool Frameless() const { return (style_ & WS_CAPTION) == 0 || formStyle_ == fsMDIChild; }
   // Builds the window again from its style: WM_DESTROY for the old window, the toolkit's window
   // flags, a new client area (WM_NCCALCSIZE) and a full repaint. Bounds and children stay.
   void RecreateWnd();
@@ -135,7 +146,41 @@ class TForm : public TWinControl {
   void AfterConstruction();
 
   void Close();
+  // The form's window is the active window (an MDI child: the active child of its MDI form).
   bool Active() const;
+
+  // ---- Window state and MDI (the MDI part lives in Mdi.cpp) ---------------------------------
+  // A top-level form uses the window system's states; an MDI child is minimized to a small
+  // caption at the bottom of the MDI client, maximized to the MDI client's whole area.
+  TWindowState WindowState() const;
+  void SetWindowState(TWindowState state);
+  // An MDI child shows and hides inside its MDI client; showing it makes it the active child,
+  // hiding the active one activates the next (one that is not minimized first).
+  void SetVisible(bool v) override;
+  TFormStyle FormStyle() const { return formStyle_; }
+  // fsMDIForm gives the form an MDI client that fills its client area around the aligned bars;
+  // fsMDIChild moves the form into the MDI client of the application's main form, keeping its
+  // bounds (now relative to that client). EInvalidOperation when the main form is no MDI form,
+  // or when an MDI form that still has children changes its style.
+  void SetFormStyle(TFormStyle style);
+  // MDI form: its MDI client (WM_MDI* messages go there); otherwise null.
+  TMDIClient* ClientHandle() const { return mdiClient_; }
+  // MDI form: the active child, the number of children and the children in z-order (the
+  // active one first), hidden ones included.
+  TForm* ActiveMDIChild() const;
+  int MDIChildCount() const;
+  TForm* MDIChildren(int i) const;
+  // MDI form: WM_MDITILE (tbHorizontal: one above the other, tbVertical: side by side),
+  // WM_MDICASCADE, WM_MDIICONARRANGE and WM_MDINEXT (next, previous) to its client.
+  TTileMode TileMode = tbHorizontal;
+  void Tile();
+  void Cascade();
+  void ArrangeIcons();
+  void Next();
+  void Previous();
+  // Closing an MDI child (WM_CLOSE) minimizes it by default (caMinimize; caNone without the
+  // minimize border icon); caHide hides it, caFree hides it and deletes the form once the
+  // closing message is over (the form must then have been made with new).
 
  protected:
   void WndProc(TMessage& msg) override;
@@ -173,6 +218,18 @@ class TForm : public TWinControl {
   bool sizingPaint_ = false;
   TSize paintedSize_;  // window size the frame picture was last drawn for
   TSize sizingSize_;
+  // MDI: the style, the MDI client of an MDI form, the client hosting an MDI child.
+  friend class TMDIClient;
+  TFormStyle formStyle_ = fsNormal;
+  TMDIClient* mdiClient_ = nullptr;
+  TMDIClient* mdiHost_ = nullptr;
+  // Screen position of the window's top-left corner and of its parent's client (0, 0 for a
+  // top-level window, whose bounds are screen coordinates already).
+  TPoint WindowOrigin() const;
+  TPoint ParentOrigin() const;
+  // The default window procedure's part for MDI children; true when it took the message.
+  bool MDIChildDefault(TMessage& msg);
+  void CloseMDIChild(TCloseAction action);
 };
 
 class TApplication {
@@ -196,11 +253,20 @@ class TApplication {
   // Shows the main form and runs the message loop until it is closed.
   void Run();
   void ProcessMessages();
-  // Minimizes every shown form of the program (the program as a whole goes to the task bar);
-  // Restore shows them normally again.
+  // Minimizes every shown form of the program (the program as a whole goes to the task bar):
+  // each gets WM_SHOWWINDOW (0, SW_PARENTCLOSING) and is minimized, then the application window
+  // gets WM_SIZE (SIZE_MINIMIZED) and OnMinimize runs. Restore undoes it: the application window
+  // is shown again and gets WM_SIZE (SIZE_RESTORED), the forms minimized with the program that are
+  // still meant to be visible come back in their normal state with WM_SHOWWINDOW
+  // (1, SW_PARENTOPENING), any other minimized form is put back too, then OnRestore runs. Each
+  // does nothing when the program is already in that state.
   void Minimize();
   void Restore();
   bool Minimized() const { return minimized_; }
+  std::function<void()> OnMinimize;
+  std::function<void()> OnRestore;
+  // The application's own hidden window (messages for the program as a whole; the taskbar entry).
+  TApplicationWindow* Handle();
   void Terminate();
   bool Terminated() const { return terminated_; }
 
@@ -216,6 +282,9 @@ class TApplication {
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
   bool minimized_ = false;
+  friend class TApplicationWindow;
+  std::unique_ptr<TApplicationWindow> window_;
+  std::vector<TForm*> parked_;  // the forms minimized with the program
 };
 
 TApplication* Application();
