@@ -20,17 +20,21 @@ namespace {
 // What a load may cost beyond the product skin's own load.
 constexpr double kExtraMilliseconds = 100;
 constexpr long kExtraKilobytes = 64 * 1024;
-// Sanitizer builds run the loader's own code several times slower (zlib is not instrumented).
+// Sanitizer builds run the loader's own code 10 to 25 times slower (zlib is not instrumented),
+// and redzones and the quarantine about double what it keeps resident.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr double kSlowdown = 4;
+#define POINTZERO_SANITIZED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr double kSlowdown = 4;
-#else
-constexpr double kSlowdown = 1;
+#define POINTZERO_SANITIZED 1
 #endif
+#endif
+#ifdef POINTZERO_SANITIZED
+constexpr double kSlowdown = 25;
+constexpr long kFootprint = 2;
 #else
 constexpr double kSlowdown = 1;
+constexpr long kFootprint = 1;
 #endif
 // Each load is timed this often and the fastest run counts (other work on the machine only ever
 // makes a run slower).
@@ -171,7 +175,7 @@ TEST(HostileSkin, EachLoadsOrIsRefusedCheaply) {
     EXPECT_EQ(cost.errorClass, c.errorClass) << cost.error;
     EXPECT_NE(cost.error.find(c.message), std::string::npos) << cost.error;
     EXPECT_LE(cost.ms, normal.ms + kExtraMilliseconds * kSlowdown) << "product skin: " << normal.ms << " ms";
-    EXPECT_LE(cost.peakKb, normal.peakKb + kExtraKilobytes) << "product skin: " << normal.peakKb << " KB";
+    EXPECT_LE(cost.peakKb, normal.peakKb + kExtraKilobytes * kFootprint) << "product skin: " << normal.peakKb << " KB";
     std::cout << "  " << c.file << ": " << (cost.error.empty() ? "loads" : cost.errorClass) << ", " << cost.ms
               << " ms, peak +" << cost.peakKb << " KB\n";
   }
