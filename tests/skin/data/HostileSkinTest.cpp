@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -40,6 +41,15 @@ constexpr long kFootprint = 1;
 // makes a run slower).
 constexpr int kTimedRuns = 3;
 
+// Milliseconds of processor time this thread has used: a steady clock that only the load itself
+// advances, so other processes sharing the machine's cores do not count against it. (The load
+// runs on the calling thread and never waits.)
+double ThreadMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 long StatusKilobytes(const char* field) {
   std::ifstream f("/proc/self/status");
   std::string line;
@@ -58,7 +68,8 @@ bool ResetPeak() {
 }
 
 struct Cost {
-  double ms = 1e9;      // fastest run
+  double ms = 1e9;      // fastest run, processor time
+  double wallMs = 1e9;  // fastest run, steady clock (shown, not checked)
   long peakKb = 0;      // growth of the resident size during the first run
   std::string error;    // empty when the skin loaded
   std::string errorClass;
@@ -73,6 +84,7 @@ Cost Measure(const TbsCompressedStoredSkin& skin, const std::function<void(TbsSk
     const long before = StatusKilobytes("VmRSS");
     if (run == 0 && !ResetPeak()) ADD_FAILURE() << "cannot reset the peak resident size (/proc/self/clear_refs)";
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadMilliseconds();
     std::string error, errorClass;
     try {
       data.LoadCompressedStoredSkin(const_cast<TbsCompressedStoredSkin*>(&skin));
@@ -83,8 +95,9 @@ Cost Measure(const TbsCompressedStoredSkin& skin, const std::function<void(TbsSk
       error = e.what();
       errorClass = ExceptionClassName(e) + " (not the library's own error)";
     }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    c.ms = std::min(c.ms, ms);
+    c.ms = std::min(c.ms, ThreadMilliseconds() - cpuStart);
+    c.wallMs = std::min(c.wallMs,
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     if (run == 0) {
       c.peakKb = StatusKilobytes("VmHWM") - before;
       c.error = error;
@@ -177,7 +190,8 @@ TEST(HostileSkin, EachLoadsOrIsRefusedCheaply) {
     EXPECT_LE(cost.ms, normal.ms + kExtraMilliseconds * kSlowdown) << "product skin: " << normal.ms << " ms";
     EXPECT_LE(cost.peakKb, normal.peakKb + kExtraKilobytes * kFootprint) << "product skin: " << normal.peakKb << " KB";
     std::cout << "  " << c.file << ": " << (cost.error.empty() ? "loads" : cost.errorClass) << ", " << cost.ms
-              << " ms, peak +" << cost.peakKb << " KB\n";
+              << " ms (" << cost.wallMs << " ms elapsed), peak +" << cost.peakKb << " KB\n";
   }
-  std::cout << "  product skin: " << normal.ms << " ms, peak +" << normal.peakKb << " KB\n";
+  std::cout << "  product skin: " << normal.ms << " ms (" << normal.wallMs << " ms elapsed), peak +" << normal.peakKb
+            << " KB\n";
 }
