@@ -109,7 +109,7 @@ class TbsIniKeyReader : public TbsSkinKeys {
   void Command(const char* key, TbsStdCommand& value) override;
 
  private:
-  // Position in values_ of key's entry, or of the free slot where it would go.
+  // Position in slots_ of key's entry, or of the free slot where it would go.
   std::size_t Slot(std::string_view key) const;
   void Grow();
 

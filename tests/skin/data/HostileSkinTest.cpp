@@ -21,8 +21,8 @@ namespace {
 // What a load may cost beyond the product skin's own load.
 constexpr double kExtraMilliseconds = 100;
 constexpr long kExtraKilobytes = 64 * 1024;
-// Sanitizer builds run the loader's own code 10 to 25 times slower (zlib is not instrumented),
-// and redzones and the quarantine about double what it keeps resident.
+// Sanitizer builds run the loader's own code three to four times slower (zlib is not
+// instrumented), and redzones and the quarantine about double what it keeps resident.
 #if defined(__SANITIZE_ADDRESS__)
 #define POINTZERO_SANITIZED 1
 #elif defined(__has_feature)
@@ -31,7 +31,7 @@ constexpr long kExtraKilobytes = 64 * 1024;
 #endif
 #endif
 #ifdef POINTZERO_SANITIZED
-constexpr double kSlowdown = 25;
+constexpr double kSlowdown = 4;
 constexpr long kFootprint = 2;
 #else
 constexpr double kSlowdown = 1;
