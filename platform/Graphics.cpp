@@ -61,9 +61,19 @@ void Put32(std::uint8_t* p, std::uint32_t v) {
 }
 void Put16(std::uint8_t* p, std::uint16_t v) { p[0] = std::uint8_t(v); p[1] = std::uint8_t(v >> 8); }
 
-// Largest picture we accept from outside data: 32,767 pixels a side, 2^26 pixels in all.
-constexpr std::int64_t kMaxSide = 32767;
-constexpr std::int64_t kMaxPixels = std::int64_t(1) << 26;
+// Largest picture we accept from outside data, a side (so at most 2^28 pixels in all).
+constexpr std::int64_t kMaxSide = 16384;
+// Largest colour table a file may declare (the 8-bit formats need 256 entries at most).
+constexpr std::int64_t kMaxColours = 256;
+// Bytes copied at a time when a picture's bytes are copied from a stream of unknown size.
+constexpr std::int64_t kCopyChunk = 64 * 1024;
+
+// Compression values of the info header.
+constexpr std::uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3;
+
+[[noreturn]] void InvalidGraphic(const std::string& detail) {
+  throw EInvalidGraphic(std::string(kInvalidBitmap) + ": " + detail);
+}
 
 // Source pixel of one destination pixel in a nearest-pixel stretch.
 inline int MapCoord(int d, int dn, int sn) {
@@ -433,82 +443,231 @@ void TBitmap::EndPaint() {
   }
 }
 
-void TBitmap::LoadFromStream(TStream& s) {
-  const std::int64_t start = s.Position();
-  const std::int64_t total = s.Size();
-  auto remaining = [&]() { return total - s.Position(); };
+namespace {
 
-  std::uint8_t fh[14];
-  ReadExact(s, fh, 14);
-  if (fh[0] != 'B' || fh[1] != 'M') InvalidGraphic();
+// One colour channel of a bit-field pixel: the mask's position and width.
+struct Channel {
+  int shift = 0;
+  int bits = 0;
+  std::uint32_t mask = 0;
+  // The channel of pixel v widened to 8 bits by repeating its bits (31 of 5 bits gives 255).
+  std::uint8_t Of(std::uint32_t v) const {
+    const std::uint32_t c = (v & mask) >> shift;
+    if (bits >= 8) return std::uint8_t(c >> (bits - 8));
+    std::uint32_t x = 0;
+    int filled = 0;
+    while (filled < 8) {
+      x = (x << bits) | c;
+      filled += bits;
+    }
+    return std::uint8_t(x >> (filled - 8));
+  }
+};
 
-  std::uint8_t hs[4];
-  ReadExact(s, hs, 4);
-  const std::uint32_t headerSize = U32(hs);
-  if (headerSize != 12 && (headerSize < 40 || headerSize > 1024)) InvalidGraphic();
-  if (std::int64_t(headerSize) - 4 > remaining()) InvalidGraphic();
-  std::uint8_t h[1024] = {};
-  Put32(h, headerSize);
-  ReadExact(s, h + 4, headerSize - 4);
+// A mask must be one run of set bits.
+Channel ChannelOf(std::uint32_t mask) {
+  if (mask == 0) InvalidGraphic("a colour mask is empty");
+  Channel c;
+  c.mask = mask;
+  while (!((mask >> c.shift) & 1)) ++c.shift;
+  const std::uint64_t run = std::uint64_t(mask >> c.shift) + 1;
+  if (run & (run - 1)) InvalidGraphic("a colour mask is not one run of bits");
+  while (std::uint64_t(1) << c.bits < run) ++c.bits;
+  return c;
+}
 
-  std::int64_t width, height;
-  int bitCount;
-  std::uint32_t compression = 0, imageSize = 0, clrUsed = 0;
+// What the headers of a BMP file say about the rest of it.
+struct BmpLayout {
+  std::uint32_t headerSize = 0;
+  std::int64_t width = 0, height = 0;
+  bool topDown = false;
+  int bitCount = 0;
+  std::uint32_t compression = kBiRgb;
+  std::int64_t maskBytes = 0;  // bit masks stored after a 40-byte header
+  std::int64_t colours = 0;
   int paletteEntrySize = 4;
-  if (headerSize == 12) {
-    width = U16(h + 4);
-    height = std::int16_t(U16(h + 6));
-    bitCount = U16(h + 10);
-    paletteEntrySize = 3;
+  std::int64_t stride = 0;    // bytes of one uncompressed row
+  std::int64_t needed = 0;    // uncompressed rows; 0 for compressed data
+  std::int64_t dataSize = 0;  // bytes of pixel data in the file
+  Channel red, green, blue;   // 16- and 32-bit pixels
+  // Bytes after the headers and masks: colour table and pixel data.
+  std::int64_t Rest() const { return colours * paletteEntrySize + dataSize; }
+};
+
+// Reads the file header, the info header and the bit masks that follow a 40-byte header, checks
+// everything they say, and appends the bytes read to raw when it is given. Nothing large is
+// allocated here: every size is checked against the limits first.
+BmpLayout ReadHeaders(TStream& s, std::vector<std::uint8_t>* raw) {
+  std::uint8_t head[14 + 1024 + 12] = {};
+  ReadExact(s, head, 18);
+  if (head[0] != 'B' || head[1] != 'M') InvalidGraphic();
+  BmpLayout l;
+  l.headerSize = U32(head + 14);
+  if (l.headerSize != 12 && (l.headerSize < 40 || l.headerSize > 1024)) InvalidGraphic();
+  ReadExact(s, head + 18, l.headerSize - 4);
+  const std::uint8_t* h = head + 14;
+  std::uint32_t imageSize = 0, clrUsed = 0;
+  if (l.headerSize == 12) {
+    l.width = U16(h + 4);
+    l.height = std::int16_t(U16(h + 6));
+    l.bitCount = U16(h + 10);
+    l.paletteEntrySize = 3;
   } else {
-    width = std::int32_t(U32(h + 4));
-    height = std::int32_t(U32(h + 8));
-    bitCount = U16(h + 14);
-    compression = U32(h + 16);
+    l.width = std::int32_t(U32(h + 4));
+    l.height = std::int32_t(U32(h + 8));
+    l.bitCount = U16(h + 14);
+    l.compression = U32(h + 16);
     imageSize = U32(h + 20);
     clrUsed = U32(h + 32);
   }
-  const bool topDown = height < 0;
-  if (topDown) height = -height;
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
-    InvalidGraphic();
-  if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
-    InvalidGraphic();
-  if (compression != 0) InvalidGraphic();  // only uncompressed pictures
-  if (topDown && headerSize == 12) InvalidGraphic();
+  l.topDown = l.height < 0;
+  if (l.topDown) l.height = -l.height;
+  if (l.width <= 0 || l.height <= 0) InvalidGraphic();
+  if (l.width > kMaxSide || l.height > kMaxSide)
+    InvalidGraphic(Format("%lld x %lld pixels is larger than the limit of %lld x %lld", (long long)l.width,
+                          (long long)l.height, (long long)kMaxSide, (long long)kMaxSide));
+  const int bits = l.bitCount;
+  switch (l.compression) {
+    case kBiRgb:
+      if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) InvalidGraphic();
+      if (bits == 16) {  // 5-5-5
+        l.red = ChannelOf(0x7C00); l.green = ChannelOf(0x03E0); l.blue = ChannelOf(0x001F);
+      } else if (bits == 32) {
+        l.red = ChannelOf(0xFF0000); l.green = ChannelOf(0xFF00); l.blue = ChannelOf(0xFF);
+      }
+      break;
+    case kBiRle8:
+    case kBiRle4:
+      // Run-length data is stored bottom-up and must say how long it is.
+      if (bits != (l.compression == kBiRle8 ? 8 : 4) || l.topDown || imageSize == 0) InvalidGraphic();
+      break;
+    case kBiBitfields: {
+      if (bits != 16 && bits != 32) InvalidGraphic();
+      const std::uint8_t* m = h + 40;  // inside a larger header
+      if (l.headerSize == 40) {
+        ReadExact(s, head + 14 + 40, 12);
+        l.maskBytes = 12;
+      } else if (l.headerSize < 52) {
+        InvalidGraphic();
+      }
+      l.red = ChannelOf(U32(m));
+      l.green = ChannelOf(U32(m + 4));
+      l.blue = ChannelOf(U32(m + 8));
+      if (bits == 16 && (U32(m) | U32(m + 4) | U32(m + 8)) > 0xFFFF) InvalidGraphic("a colour mask is wider than the pixel");
+      break;
+    }
+    default:
+      InvalidGraphic(Format("compression %u is not supported", unsigned(l.compression)));
+  }
+  if (l.topDown && l.headerSize == 12) InvalidGraphic();
 
-  // Colour table: its size is checked against the stream before anything is allocated.
-  std::int64_t colours = clrUsed;
-  if (colours == 0 && bitCount <= 8) colours = std::int64_t(1) << bitCount;
-  if (colours * paletteEntrySize > remaining()) InvalidGraphic();
+  l.colours = clrUsed;
+  if (l.colours == 0 && bits <= 8) l.colours = std::int64_t(1) << bits;
+  if (l.colours > kMaxColours) InvalidGraphic();
+
+  l.stride = ((l.width * bits + 31) / 32) * 4;
+  if (l.compression == kBiRle8 || l.compression == kBiRle4) {
+    l.dataSize = imageSize;
+  } else {
+    l.needed = l.stride * l.height;
+    l.dataSize = imageSize != 0 ? std::int64_t(imageSize) : l.needed;
+    if (l.dataSize < l.needed) InvalidGraphic();
+  }
+  if (raw) raw->insert(raw->end(), head, head + 14 + l.headerSize + l.maskBytes);
+  return l;
+}
+
+// Decodes run-length data (8 or 4 bits a pixel) into palette indexes of img, bottom-up. Runs and
+// deltas that reach past a row or past the picture are cut at its edge; codes that reach past
+// the data are refused. Pixels the data never sets keep index 0.
+void DecodeRle(const std::vector<std::uint8_t>& data, bool fourBits, QImage& img) {
+  const int w = img.width(), h = img.height();
+  img.fill(0u);
+  std::size_t i = 0;
+  int x = 0, y = h - 1;  // the first row of the data is the bottom one
+  auto put = [&](int index) {
+    if (y >= 0 && x < w) img.scanLine(y)[x] = std::uint8_t(index);
+    ++x;
+  };
+  auto need = [&](std::size_t n) {
+    if (data.size() - i < n) InvalidGraphic("run-length data ends inside a code");
+  };
+  while (y >= 0) {
+    need(2);
+    const int count = data[i], value = data[i + 1];
+    i += 2;
+    if (count > 0) {  // a run of one value (two alternating indexes for 4 bits)
+      for (int k = 0; k < count && x < w; ++k) put(fourBits ? (k & 1 ? value & 0x0F : value >> 4) : value);
+      continue;
+    }
+    if (value == 0) {  // end of the row
+      x = 0;
+      --y;
+    } else if (value == 1) {  // end of the picture
+      break;
+    } else if (value == 2) {  // move right and up
+      need(2);
+      x += data[i];
+      y -= data[i + 1];
+      i += 2;
+      if (x > w) x = w;
+    } else {  // value indexes stored as they are, padded to an even number of bytes
+      const std::size_t bytes = fourBits ? std::size_t(value + 1) / 2 : std::size_t(value);
+      need(bytes + (bytes & 1));
+      for (int k = 0; k < value; ++k) {
+        const std::uint8_t b = data[i + std::size_t(fourBits ? k / 2 : k)];
+        put(fourBits ? (k & 1 ? b & 0x0F : b >> 4) : b);
+      }
+      i += bytes + (bytes & 1);
+    }
+  }
+}
+
+}  // namespace
+
+void TBitmap::LoadFromStream(TStream& s) {
+  const std::int64_t total = s.Size();
+  auto remaining = [&]() { return total - s.Position(); };
+
+  const BmpLayout l = ReadHeaders(s, nullptr);
+  // Colour table and pixel data are checked against the stream before anything is allocated.
+  if (l.Rest() > remaining()) InvalidGraphic();
   QList<QRgb> table;
-  if (bitCount <= 8) {
-    const std::int64_t keep = std::min<std::int64_t>(colours, std::int64_t(1) << bitCount);
-    std::vector<std::uint8_t> raw(std::size_t(keep * paletteEntrySize));
+  if (l.bitCount <= 8) {
+    const std::int64_t keep = std::min<std::int64_t>(l.colours, std::int64_t(1) << l.bitCount);
+    std::vector<std::uint8_t> raw(std::size_t(keep * l.paletteEntrySize));
     ReadExact(s, raw.data(), std::int64_t(raw.size()));
     for (std::int64_t i = 0; i < keep; ++i) {
-      const std::uint8_t* e = raw.data() + i * paletteEntrySize;
+      const std::uint8_t* e = raw.data() + i * l.paletteEntrySize;
       table.append(qRgb(e[2], e[1], e[0]));
     }
-    s.Seek((colours - keep) * paletteEntrySize, soCurrent);
+    s.Seek((l.colours - keep) * l.paletteEntrySize, soCurrent);
   } else {
-    s.Seek(colours * paletteEntrySize, soCurrent);
+    s.Seek(l.colours * l.paletteEntrySize, soCurrent);
   }
 
-  const std::int64_t stride = ((width * bitCount + 31) / 32) * 4;
-  const std::int64_t needed = stride * height;
-  const std::int64_t dataSize = imageSize != 0 ? std::int64_t(imageSize) : needed;
-  if (dataSize < needed || dataSize > remaining()) InvalidGraphic();
-
+  const int bitCount = l.bitCount;
   const TPixelFormat pf = bitCount <= 8 ? pf8bit : bitCount == 32 ? pf32bit : pf24bit;
-  QImage img(int(width), int(height), FormatOf(pf));
+  QImage img(int(l.width), int(l.height), FormatOf(pf));
   if (img.isNull()) throw EOutOfResources("Out of system resources");
   if (pf == pf8bit) img.setColorTable(table);
+
+  if (l.compression == kBiRle8 || l.compression == kBiRle4) {
+    std::vector<std::uint8_t> data(std::size_t(l.dataSize));
+    ReadExact(s, data.data(), l.dataSize);
+    DecodeRle(data, l.compression == kBiRle4, img);
+    img_ = std::move(img);
+    pf_ = pf;
+    return;
+  }
+
+  const std::int64_t stride = l.stride;
   std::vector<std::uint8_t> row(static_cast<std::size_t>(stride));
-  const int w = int(width);
+  const int w = int(l.width);
+  const std::int64_t height = l.height;
   for (std::int64_t r = 0; r < height; ++r) {
     ReadExact(s, row.data(), stride);
-    int y = int(topDown ? r : height - 1 - r);
+    int y = int(l.topDown ? r : height - 1 - r);
     std::uint8_t* d = img.scanLine(y);
     switch (bitCount) {
       case 1:
@@ -519,30 +678,43 @@ void TBitmap::LoadFromStream(TStream& s) {
         break;
       case 8: std::memcpy(d, row.data(), std::size_t(w)); break;
       case 16:
-        for (int x = 0; x < w; ++x) {  // 5-5-5
-          unsigned v = U16(row.data() + 2 * x);
-          unsigned b = v & 31, g = (v >> 5) & 31, rr = (v >> 10) & 31;
-          d[3 * x] = std::uint8_t((b << 3) | (b >> 2));
-          d[3 * x + 1] = std::uint8_t((g << 3) | (g >> 2));
-          d[3 * x + 2] = std::uint8_t((rr << 3) | (rr >> 2));
+        for (int x = 0; x < w; ++x) {
+          const std::uint32_t v = U16(row.data() + 2 * x);
+          d[3 * x] = l.blue.Of(v);
+          d[3 * x + 1] = l.green.Of(v);
+          d[3 * x + 2] = l.red.Of(v);
         }
         break;
       case 24: std::memcpy(d, row.data(), std::size_t(3) * std::size_t(w)); break;
       case 32:
         for (int x = 0; x < w; ++x) {
-          d[4 * x] = row[std::size_t(4 * x)];
-          d[4 * x + 1] = row[std::size_t(4 * x + 1)];
-          d[4 * x + 2] = row[std::size_t(4 * x + 2)];
+          const std::uint32_t v = U32(row.data() + 4 * x);
+          d[4 * x] = l.blue.Of(v);
+          d[4 * x + 1] = l.green.Of(v);
+          d[4 * x + 2] = l.red.Of(v);
           d[4 * x + 3] = 0xFF;
         }
         break;
     }
   }
   // Pixel data larger than the rows (a stated image size) is part of the file.
-  if (dataSize > needed) s.Seek(dataSize - needed, soCurrent);
-  (void)start;
+  if (l.dataSize > l.needed) s.Seek(l.dataSize - l.needed, soCurrent);
   img_ = std::move(img);
   pf_ = pf;
+}
+
+void TBitmap::CopyFileBytes(TStream& source, TStream& dest) {
+  std::vector<std::uint8_t> bytes;
+  const BmpLayout l = ReadHeaders(source, &bytes);
+  dest.WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
+  // The rest in chunks: the copy grows only as far as the source really has bytes.
+  std::vector<std::uint8_t> chunk(std::size_t(std::min(kCopyChunk, std::max<std::int64_t>(l.Rest(), 1))));
+  for (std::int64_t left = l.Rest(); left > 0;) {
+    const std::int64_t n = std::min<std::int64_t>(left, std::int64_t(chunk.size()));
+    ReadExact(source, chunk.data(), n);
+    dest.WriteBuffer(chunk.data(), n);
+    left -= n;
+  }
 }
 
 void TBitmap::SaveToStream(TStream& s) const {

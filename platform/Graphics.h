@@ -193,8 +193,17 @@ class TBitmap {
   TCanvas* Canvas();
 
   // One complete BMP file from the current position; the position ends right after it.
-  // EInvalidGraphic "Bitmap image is not valid" when the data does not hold one.
+  // Uncompressed 1, 4, 8, 16 (5-5-5), 24 and 32 bits a pixel, run-length 8 and 4 bits, and 16
+  // or 32 bits with colour masks. EInvalidGraphic "Bitmap image is not valid" (with what is
+  // wrong when it helps) when the data does not hold one or the picture is larger than
+  // 16,384 pixels a side.
   void LoadFromStream(TStream& s);
+  // Copies one BMP file, as far as its own headers frame it, from source to dest without
+  // decoding the pixels: for sources whose size is not known ahead (an inflating stream). The
+  // headers are checked as LoadFromStream checks them, and the copy grows only as the bytes
+  // arrive, so sizes that the headers merely claim cost nothing. EInvalidGraphic when the
+  // headers are not valid or the source ends early.
+  static void CopyFileBytes(TStream& source, TStream& dest);
   // Writes a BMP file (8-bit with palette for pf8bit, 32-bit for pf32bit, 24-bit otherwise).
   // An empty bitmap writes nothing.
   void SaveToStream(TStream& s) const;

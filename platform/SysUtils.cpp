@@ -55,9 +55,10 @@ bool TryStrToInt(const std::string& s, int& out) {
     if (base == 16 && v > 0xFFFFFFFFLL) return false;
   }
   if (base == 16) {
-    // hexadecimal text names the 32-bit pattern
-    int r = int(std::uint32_t(v));
-    out = neg ? -r : r;
+    // Hexadecimal text names a 32-bit pattern; a sign negates the pattern modulo 2^32, so
+    // "-$1" is -1, "-$80000000" is INT_MIN and "-$FFFFFFFF" is 1.
+    const std::uint32_t bits = std::uint32_t(v);
+    out = int(neg ? std::uint32_t(0) - bits : bits);
     return true;
   }
   if (neg) v = -v;
@@ -86,27 +87,43 @@ std::string FloatToStr(double v) {
   return Format("%.17G", v);
 }
 
-std::string UpperCase(const std::string& s) {
+namespace {
+// A lead byte of a double-byte character (Big5, GB2312, GBK): the byte after it is its trail
+// byte, which may look like an ASCII letter but is part of the character.
+inline bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+template <class Fold>
+std::string FoldLetters(const std::string& s, Fold fold) {
   std::string r = s;
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    if (IsLeadByte((unsigned char)r[i])) {
+      ++i;  // the trail byte stays as it is
+      continue;
+    }
+    r[i] = fold(r[i]);
+  }
   return r;
 }
 
-std::string LowerCase(const std::string& s) {
-  std::string r = s;
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return r;
-}
+inline char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+inline char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+}  // namespace
+
+std::string UpperCase(const std::string& s) { return FoldLetters(s, Upper); }
+
+std::string LowerCase(const std::string& s) { return FoldLetters(s, Lower); }
 
 bool SameText(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = char(y - 'a' + 'A');
-    if (x != y) return false;
+    // Lead bytes never fold, so both texts have a double-byte character here or neither has.
+    if (IsLeadByte((unsigned char)a[i])) {
+      if (a[i] != b[i]) return false;
+      ++i;
+      if (i < a.size() && a[i] != b[i]) return false;
+      continue;
+    }
+    if (Upper(a[i]) != Upper(b[i])) return false;
   }
   return true;
 }

@@ -44,7 +44,8 @@ int StrToIntDef(const std::string& s, int def);
 // Shortest text that reads back as the same value ("1", "2.5", "1E20").
 std::string FloatToStr(double v);
 
-// ASCII-only case changes: every byte outside a-z / A-Z stays as it is (Big5 text stays intact).
+// ASCII-only case changes: every byte outside a-z / A-Z stays as it is, and so does the byte after
+// a double-byte lead byte (0x81-0xFE), so Big5 and GB2312 text stays intact.
 std::string UpperCase(const std::string& s);
 std::string LowerCase(const std::string& s);
 bool SameText(const std::string& a, const std::string& b);

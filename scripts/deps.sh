@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tool and the tests need, when any is missing.
+# Installs the Debian packages the build, the tool and the tests need, when any is missing
+# (python3: the test that redraws the skin assets with tools/skingen, and the fixture scripts).
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
@@ -8,6 +9,7 @@ packages=(
   fonts-arphic-uming fonts-liberation2 xvfb xauth
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
+  python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 #include "bsDataObjects.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -132,27 +133,93 @@ void TbsSkinKeys::FontGroup(std::string& name, int& height, TFontStyles& style, 
 }
 
 namespace {
-// ASCII letters compare without regard to case, every other byte as it is (as the INI file does).
-bool SameName(const std::string& a, std::string_view b) {
+inline bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+inline unsigned char FoldedAt(std::string_view s, std::size_t i, bool trail) {
+  const unsigned char c = (unsigned char)s[i];
+  return !trail && c >= 'a' && c <= 'z' ? (unsigned char)(c - 'a' + 'A') : c;
+}
+}  // namespace
+
+// Names that match have equal hashes: every byte is hashed with its 0x20 bit set, which maps
+// both cases of a letter together (and a few other pairs, which the comparison then tells apart).
+std::size_t TbsIniNameHash::operator()(std::string_view name) const {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
+  std::size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, name.data() + i, 8);
+    h = (h ^ (w | 0x2020202020202020ull)) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  std::uint64_t tail = 0;
+  for (std::size_t k = 0; i < name.size(); ++i, k += 8) tail |= std::uint64_t((unsigned char)name[i] | 0x20) << k;
+  h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+  return std::size_t(h ^ (h >> 29));
+}
+
+bool TbsIniNameEqual::operator()(std::string_view a, std::string_view b) const {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < b.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = char(y - 'a' + 'A');
-    if (x != y) return false;
+  bool trail = false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldedAt(a, i, trail) != FoldedAt(b, i, trail)) return false;
+    trail = !trail && IsLeadByte((unsigned char)a[i]);
   }
   return true;
 }
-}  // namespace
 
 TbsIniKeyReader::TbsIniKeyReader(const TMemIniFile& ini, const std::string& section) {
   TStringList lines;
   ini.ReadSectionValues(section, lines);
-  values_.reserve(std::size_t(lines.Count()));
   for (const std::string& line : lines) {
     auto eq = line.find('=');  // a key never holds "="
-    values_.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+    Add(line.substr(0, eq), line.substr(eq + 1));
   }
+}
+
+namespace {
+// The number a key names when it is written as IntToStr writes a number from 0 to INT_MAX.
+bool NumberedKey(const std::string& key, int& number) {
+  if (key.empty() || key.size() > 10 || (key[0] == '0' && key.size() > 1)) return false;
+  long long v = 0;
+  for (char c : key) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v > 2147483647LL) return false;
+  number = int(v);
+  return true;
+}
+}  // namespace
+
+std::size_t TbsIniKeyReader::Slot(std::string_view key) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = TbsIniNameHash()(key) & mask;; i = (i + 1) & mask) {
+    const std::uint32_t entry = slots_[i];
+    if (entry == 0 || TbsIniNameEqual()(values_[entry - 1].first, key)) return i;
+  }
+}
+
+void TbsIniKeyReader::Grow() {
+  slots_.assign(std::max<std::size_t>(16, slots_.size() * 2), 0);
+  for (std::size_t e = 0; e < values_.size(); ++e) slots_[Slot(values_[e].first)] = std::uint32_t(e + 1);
+}
+
+void TbsIniKeyReader::Add(std::string key, std::string value) {
+  if (2 * (values_.size() + 1) > slots_.size()) Grow();
+  const std::size_t slot = Slot(key);
+  if (slots_[slot] != 0) return;  // the first of equally named keys counts
+  int number = 0;
+  if (NumberedKey(key, number)) numbered_.emplace_back(number, std::uint32_t(values_.size()));
+  values_.emplace_back(std::move(key), std::move(value));
+  slots_[slot] = std::uint32_t(values_.size());
+}
+
+std::vector<std::pair<int, const std::string*>> TbsIniKeyReader::NumberedKeys(int count) const {
+  std::vector<std::pair<int, const std::string*>> out;
+  for (const auto& n : numbered_)
+    if (n.first < count) out.emplace_back(n.first, &values_[n.second].second);
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return out;
 }
 
 namespace {
@@ -168,7 +235,7 @@ void TbsIniSections::AddLine(std::string_view raw) {
   std::string_view line = TrimView(raw);
   if (line.empty() || line[0] == ';') return;
   if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-    auto [it, added] = sections_.try_emplace(UpperCase(std::string(TrimView(line.substr(1, line.size() - 2)))));
+    auto [it, added] = sections_.try_emplace(std::string(TrimView(line.substr(1, line.size() - 2))));
     current_ = added ? &it->second : nullptr;  // a repeated section is never looked up
     return;
   }
@@ -201,14 +268,14 @@ TbsIniSections::TbsIniSections(const TMemIniFile& ini) : TbsIniSections([&] {
   }()) {}
 
 TbsIniKeyReader& TbsIniSections::Section(const std::string& name) {
-  auto it = sections_.find(UpperCase(name));
+  auto it = sections_.find(std::string_view(name));
   return it == sections_.end() ? none_ : it->second;
 }
 
 const std::string* TbsIniKeyReader::Value(std::string_view key) const {
-  for (const auto& kv : values_)
-    if (SameName(kv.first, key)) return &kv.second;
-  return nullptr;
+  if (slots_.empty()) return nullptr;
+  const std::uint32_t entry = slots_[Slot(key)];
+  return entry == 0 ? nullptr : &values_[entry - 1].second;
 }
 
 std::string TbsIniKeyReader::ReadString(std::string_view key, const std::string& def) const {

@@ -67,21 +67,35 @@ class TbsSkinKeys {
   void FontGroup(std::string& name, int& height, TFontStyles& style, TColor& color);
 };
 
+// Hashing and comparing INI names as the INI file matches them (ASCII letters without regard to
+// case, double-byte characters as they are), straight on the text without a folded copy.
+struct TbsIniNameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const;
+};
+struct TbsIniNameEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const;
+};
+
 // Reads the keys of one section, with the INI file's rules (names ignore case, the first match
-// wins, an empty or malformed integer takes the default). The section's lines are taken once, so
-// each key costs one pass over its own section only. A point or rect value that does not convert
-// raises EConvertError.
+// wins, an empty or malformed integer takes the default). The section's keys are indexed once as
+// they are added, so a lookup costs the same however large the section is. A point or rect value
+// that does not convert raises EConvertError.
 class TbsIniKeyReader : public TbsSkinKeys {
  public:
   TbsIniKeyReader() = default;  // a section without keys
   TbsIniKeyReader(const TMemIniFile& ini, const std::string& section);
-  void Add(std::string key, std::string value) { values_.emplace_back(std::move(key), std::move(value)); }
+  // Adds a key; a key already present (ignoring case) keeps its first value.
+  void Add(std::string key, std::string value);
   // The value of key, or nullptr when the section has no such key.
   const std::string* Value(std::string_view key) const;
   std::string ReadString(std::string_view key, const std::string& def) const;
   int ReadInteger(std::string_view key, int def) const;
-  // Every key of the section with its value, in section order.
-  const std::vector<std::pair<std::string, std::string>>& Values() const { return values_; }
+  // The numbered keys below count ("0", "1", ... written as plain decimal numbers, as IntToStr
+  // writes them), lowest first, with their values. Only keys that exist are walked, so a count
+  // that the data merely claims costs nothing.
+  std::vector<std::pair<int, const std::string*>> NumberedKeys(int count) const;
   void Integer(const char* key, int& value, int def) override;
   void Color(const char* key, TColor& value, TColor def) override;
   void Boolean(const char* key, bool& value) override;
@@ -95,7 +109,17 @@ class TbsIniKeyReader : public TbsSkinKeys {
   void Command(const char* key, TbsStdCommand& value) override;
 
  private:
-  std::vector<std::pair<std::string, std::string>> values_;  // key, value in section order
+  // Position in slots_ of key's entry, or of the free slot where it would go.
+  std::size_t Slot(std::string_view key) const;
+  void Grow();
+
+  // Keys with their values in section order; only the first of equally named keys is kept.
+  std::vector<std::pair<std::string, std::string>> values_;
+  // Open-addressing index over values_: entry number + 1, 0 for a free slot; a power of two in
+  // size, at most half full.
+  std::vector<std::uint32_t> slots_;
+  // Numbered keys by number with the entry that holds them, for NumberedKeys.
+  std::vector<std::pair<int, std::uint32_t>> numbered_;
 };
 
 // Every section of an INI file taken in one pass, for reading many sections: looking a section up
@@ -114,7 +138,7 @@ class TbsIniSections {
 
  private:
   void AddLine(std::string_view line);
-  std::unordered_map<std::string, TbsIniKeyReader> sections_;  // by upper-case name
+  std::unordered_map<std::string, TbsIniKeyReader, TbsIniNameHash, TbsIniNameEqual> sections_;
   TbsIniKeyReader none_;
   TbsIniKeyReader* current_ = nullptr;  // while reading: the section lines belong to (none: dropped)
 };

@@ -37,22 +37,6 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Numbered keys "0" .. n-1 of a section hold at most this many entries that can exist: one past
-// the highest numbered key present. Lists read from such keys stop there, so a count that the
-// data merely claims costs neither memory nor time.
-int NumberedKeyLimit(const TbsIniKeyReader& section, int count) {
-  if (count <= 0) return 0;
-  long long limit = 0;
-  for (const auto& kv : section.Values()) {
-    const std::string& k = kv.first;
-    int v;
-    if (!k.empty() && k.size() <= 10 && std::all_of(k.begin(), k.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-        TryStrToInt(k, v))
-      limit = std::max<long long>(limit, (long long)v + 1);
-  }
-  return int(std::min<long long>(limit, count));
-}
-
 const char* const kPackSections[] = {"VERSION", "PICTURES", "FORMINFO", "SKINOBJECTS", "SKINCONTROLS"};
 
 }  // namespace
@@ -390,6 +374,11 @@ void TbsSkinData::ClearAll() {
   empty_ = true;
 }
 
+std::string TbsSkinData::ActivePictureName(int index) const {
+  auto it = ActivePictureNames.find(index);
+  return it == ActivePictureNames.end() ? std::string() : it->second;
+}
+
 TBitmap* TbsSkinData::ActivePicture(int index) const {
   if (index < 0 || index >= int(ActivePictures.size())) return nullptr;
   return ActivePictures[std::size_t(index)].get();
@@ -407,6 +396,40 @@ int TbsSkinData::GetControlIndexByName(const std::string& name) const {
   return -1;
 }
 
+namespace {
+
+[[noreturn]] void IniTextTooLong() {
+  throw EbsSkinDataError(Format("The skin's INI text is longer than the limit of %lld MB",
+                                (long long)(bsMaxSkinIniText >> 20)));
+}
+
+// Every remaining byte of a stream whose size is known.
+std::string ReadRemainingText(TStream& s) {
+  const std::int64_t left = std::max<std::int64_t>(0, s.Size() - s.Position());
+  if (left > bsMaxSkinIniText) IniTextTooLong();
+  std::string text(std::size_t(left), '\0');
+  text.resize(std::size_t(std::max<std::int64_t>(0, s.Read(text.data(), left))));
+  return text;
+}
+
+// Bytes left in an inflating stream, counted without keeping them; stops past the limit.
+std::int64_t CountRemaining(TStream& s) {
+  std::int64_t n = 0;
+  std::vector<std::uint8_t> buf(64 * 1024);
+  for (std::int64_t got; n <= bsMaxSkinIniText && (got = s.Read(buf.data(), std::int64_t(buf.size()))) > 0;) n += got;
+  return n;
+}
+
+// One picture from a stream: the file's bytes are copied as its headers frame them, then read.
+void ReadPicture(TStream& s, TBitmap& bmp) {
+  TMemoryStream one;
+  TBitmap::CopyFileBytes(s, one);
+  one.SetPosition(0);
+  bmp.LoadFromStream(one);
+}
+
+}  // namespace
+
 template <class Fill>
 void TbsSkinData::Load(Fill&& fill) {
   empty_ = true;
@@ -414,7 +437,13 @@ void TbsSkinData::Load(Fill&& fill) {
   ClearAll();
   bool loaded;
   try {
-    loaded = fill();
+    try {
+      loaded = fill();
+    } catch (const std::bad_alloc&) {
+      throw EbsSkinDataError("There is not enough memory to load the skin");
+    } catch (const std::length_error&) {
+      throw EbsSkinDataError("There is not enough memory to load the skin");
+    }
   } catch (...) {
     ClearAll();  // nothing half-read stays behind
     throw;
@@ -430,47 +459,54 @@ void TbsSkinData::Load(Fill&& fill) {
 
 void TbsSkinData::LoadCompressedStoredSkin(TbsCompressedStoredSkin* skin) {
   if (!skin || skin->IsEmpty()) return;
+  const auto& bytes = skin->CompressedData().Bytes();
   Load([&] {
-    TMemoryStream plain;
-    skin->DecompressToStream(plain);
-    plain.SetPosition(0);
-    return ReadSkinStream(plain);
+    // The stream is read as it inflates, so nothing is inflated ahead of what the pictures need.
+    TByteViewStream source(bytes.data(), std::int64_t(bytes.size()));
+    TDecompressionStream z(source);
+    return ReadSkinStream(z, [&](TStream& s) {
+      // The text is measured before it is kept: too long a text is refused without being held.
+      const std::int64_t start = s.Position();
+      const std::int64_t length = CountRemaining(s);
+      if (length > bsMaxSkinIniText) IniTextTooLong();
+      TByteViewStream again(bytes.data(), std::int64_t(bytes.size()));
+      TDecompressionStream z2(again);
+      z2.Seek(start, soCurrent);
+      std::string text(std::size_t(length), '\0');
+      text.resize(std::size_t(std::max<std::int64_t>(0, z2.Read(text.data(), length))));
+      return text;
+    });
   });
 }
 
 void TbsSkinData::LoadFromSkinStream(TStream& stream) {
-  Load([&] { return ReadSkinStream(stream); });
+  Load([&] { return ReadSkinStream(stream, ReadRemainingText); });
 }
 
-bool TbsSkinData::ReadSkinStream(TStream& s) {
+template <class ReadText>
+bool TbsSkinData::ReadSkinStream(TStream& s, ReadText&& readText) {
   std::int32_t version = ReadInt32(s);
   if (version > 3) return false;
   for (TBitmap* bmp : {Picture.get(), InactivePicture.get(), MaskPicture.get()}) {
     if (ReadByte(s) != 0)
       *bmp = TBitmap();
     else
-      bmp->LoadFromStream(s);
+      ReadPicture(s, *bmp);
   }
   if (version == 2) {
     for (int i = 0; i < 2; ++i)
       if (ReadByte(s) == 0) {
         TBitmap dropped;
-        dropped.LoadFromStream(s);
+        ReadPicture(s, dropped);
       }
   }
   std::int32_t n = ReadInt32(s);
   // One bitmap at a time: a count the data merely claims allocates nothing ahead.
   for (std::int32_t k = 0; k < n; ++k) {
     ActivePictures.push_back(std::make_unique<TBitmap>());
-    ActivePictures.back()->LoadFromStream(s);
+    ReadPicture(s, *ActivePictures.back());
   }
-  std::string text;
-  char buf[kStepSize];
-  for (;;) {
-    std::int64_t got = s.Read(buf, sizeof buf);
-    if (got <= 0) break;
-    text.append(buf, std::size_t(got));
-  }
+  const std::string text = readText(s);
   TbsIniSections sections{std::string_view(text)};
   LoadSkinIni(sections);
   return true;
@@ -567,10 +603,8 @@ void TbsSkinData::LoadSkinIni(TbsIniSections& sections) {
   InactivePictureName = pictures.ReadString("inactivepicture", "");
   MaskPictureName = pictures.ReadString("mask", "");
   ActivePictureNames.clear();
-  int names = pictures.ReadInteger("activepicturescount", 0);
-  // Names past the highest numbered key are empty; keep them only as far as pictures exist.
-  names = std::min(names, std::max(NumberedKeyLimit(pictures, names), int(ActivePictures.size())));
-  for (int k = 0; k < names; ++k) ActivePictureNames.push_back(pictures.ReadString(IntToStr(k), ""));
+  for (const auto& [k, value] : pictures.NumberedKeys(pictures.ReadInteger("activepicturescount", 0)))
+    ActivePictureNames.emplace(k, *value);
 
   DefineFormInfoKeys(sections.Section("FORMINFO"));
   NormaliseFormInfo();
@@ -580,18 +614,16 @@ void TbsSkinData::LoadSkinIni(TbsIniSections& sections) {
 
   std::string name, kind;
   TbsIniKeyReader& objects = sections.Section("SKINOBJECTS");
-  int count = NumberedKeyLimit(objects, objects.ReadInteger("count", 0));
-  for (int i = 0; i < count; ++i) {
-    SplitEntry(objects.ReadString(IntToStr(i), ""), name, kind);
+  for (const auto& entry : objects.NumberedKeys(objects.ReadInteger("count", 0))) {
+    SplitEntry(*entry.second, name, kind);
     if (auto obj = bsCreateSkinObject(kind, name)) {
       SkinObjects.push_back(std::move(obj));
       SkinObjects.back()->DefineKeys(sections.Section(name));
     }
   }
   TbsIniKeyReader& controls = sections.Section("SKINCONTROLS");
-  count = NumberedKeyLimit(controls, controls.ReadInteger("count", 0));
-  for (int i = 0; i < count; ++i) {
-    SplitEntry(controls.ReadString(IntToStr(i), ""), name, kind);
+  for (const auto& entry : controls.NumberedKeys(controls.ReadInteger("count", 0))) {
+    SplitEntry(*entry.second, name, kind);
     if (auto ctrl = bsCreateSkinControl(kind, name)) {
       SkinControls.push_back(std::move(ctrl));
       SkinControls.back()->DefineKeys(sections.Section(name));

@@ -2,6 +2,7 @@
 // window's definition), the skin data set that unpacks it into pictures and named descriptions and
 // tells every form when its skin changes, and the engine's string table.
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,14 @@ enum : unsigned {
   WM_SKINFORM_CHILDRESTORED = WM_USER + 208,   // 1232: MDI child to its main form
   WM_SKINDATA_STRINGSCHANGED = WM_USER + 250,  // 1274: to every form, string table assigned
 };
+// A skin the loader refuses as a whole: data beyond the loader's limits, or a load that runs out
+// of memory. The message says what is wrong.
+POINTZERO_EXCEPTION(EbsSkinDataError, Exception);
+
+// Inflated skin INI text longer than this is refused. A real skin's text is tens of kilobytes;
+// the limit also bounds the time a refusal takes, since the text must be inflated to be measured.
+constexpr std::int64_t bsMaxSkinIniText = std::int64_t(16) << 20;
+
 // lParam of the skin-data broadcasts (wParam is the data set itself).
 constexpr LPARAM bsSkinDataBroadcastLParam = 1000;
 
@@ -133,7 +142,9 @@ class TbsSkinData : public TComponent {
   // stream is read. A stream version above 3 ends the load quietly (the set stays empty).
   // Success: Empty becomes false, then WM_SKINDATA_CHANGED and WM_SKINDATA_AFTERCHANGE go out.
   // Damaged data (zlib, bitmap, a malformed point or rect) raises the error out of the load; the
-  // set is then cleared, stays empty and no change message follows.
+  // set is then cleared, stays empty and no change message follows. The stream is read as it
+  // inflates: INI text longer than bsMaxSkinIniText raises EbsSkinDataError without being held,
+  // and running out of memory raises EbsSkinDataError too (every error is an Exception).
   void LoadCompressedStoredSkin(TbsCompressedStoredSkin* skin);
   // The same protocol over an already inflated stored-skin stream, read from its position.
   void LoadFromSkinStream(TStream& stream);
@@ -159,7 +170,11 @@ class TbsSkinData : public TComponent {
   // ActivePictures[index], or nullptr for -1 and indexes past the end.
   TBitmap* ActivePicture(int index) const;
   std::string PictureName, InactivePictureName, MaskPictureName;
-  std::vector<std::string> ActivePictureNames;
+  // Names of the active pictures by index: the numbered keys of [PICTURES] below its
+  // activepicturescount. Only the names present are kept, so a claimed count costs nothing.
+  std::map<int, std::string> ActivePictureNames;
+  // The name of active picture index; empty when [PICTURES] names none.
+  std::string ActivePictureName(int index) const;
 
   // [VERSION], informational.
   std::string SkinName, SkinAuthor, AuthorEmail, AuthorUrl, SkinComments;
@@ -199,7 +214,9 @@ class TbsSkinData : public TComponent {
  private:
   template <class Fill>
   void Load(Fill&& fill);
-  bool ReadSkinStream(TStream& stream);  // false: version above 3
+  // false: version above 3. readText gives the INI text: every remaining byte of the stream.
+  template <class ReadText>
+  bool ReadSkinStream(TStream& stream, ReadText&& readText);
   void NormaliseFormInfo();
   void Broadcast(unsigned msg);
 

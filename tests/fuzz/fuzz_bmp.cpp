@@ -1,6 +1,7 @@
 // Arbitrary bytes as a BMP file: reading either gives a picture or raises the invalid-picture
-// error, never reads past the data, and a picture that was read writes back and reads again
-// unchanged, ending exactly where its own headers say.
+// error, never reads past the data, copying the file by its headers takes the same bytes, and a
+// picture that was read writes back and reads again unchanged, ending exactly where its own
+// headers say.
 #include <cstdint>
 #include <cstdlib>
 
@@ -18,6 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (s.Position() > std::int64_t(size)) std::abort();
   if (b.Empty()) std::abort();
+
+  // Copying the file by its headers takes exactly the bytes the reader read.
+  TMemoryStream src, copy;
+  src.WriteBuffer(data, std::int64_t(size));
+  src.SetPosition(0);
+  TBitmap::CopyFileBytes(src, copy);  // an error here is a finding
+  if (src.Position() != s.Position() || copy.Size() != s.Position()) std::abort();
 
   TMemoryStream out;
   b.SaveToStream(out);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Graphics.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -203,7 +204,14 @@ TEST(GraphicsBmp, HeadersThatLieAreRejected) {
       {"colour count past the end", with([](BmpSpec& s) { s.bits = 8; s.clrUsed = 0xFFFFFFFF; s.paletteEntries = 4; s.pixelBytes = 8; })},
       {"image size past the end", with([](BmpSpec& s) { s.imageSize = 0x7FFFFFFF; s.pixelBytes = 16; })},
       {"image size smaller than the rows", with([](BmpSpec& s) { s.imageSize = 8; })},
-      {"compressed", with([](BmpSpec& s) { s.compression = 1; })},
+      {"run-length 8 bits on a 24-bit picture", with([](BmpSpec& s) { s.compression = 1; })},
+      {"run-length 4 bits on an 8-bit picture", with([](BmpSpec& s) { s.bits = 8; s.compression = 2; s.imageSize = 4; })},
+      {"run-length without its data size", with([](BmpSpec& s) { s.bits = 8; s.compression = 1; s.pixelBytes = 4; })},
+      {"run-length top-down", with([](BmpSpec& s) { s.bits = 8; s.compression = 1; s.height = -2; s.imageSize = 4; })},
+      {"run-length data past the end", with([](BmpSpec& s) { s.bits = 8; s.compression = 1; s.imageSize = 0x7FFFFFFF; s.pixelBytes = 4; })},
+      {"bit fields on a 24-bit picture", with([](BmpSpec& s) { s.compression = 3; s.headerSize = 56; })},
+      {"bit fields with empty masks", with([](BmpSpec& s) { s.bits = 32; s.compression = 3; s.headerSize = 56; })},
+      {"JPEG inside", with([](BmpSpec& s) { s.compression = 4; })},
       {"bit count 7", with([](BmpSpec& s) { s.bits = 7; s.pixelBytes = 8; })},
   };
   for (const Case& c : cases) {
@@ -213,7 +221,7 @@ TEST(GraphicsBmp, HeadersThatLieAreRejected) {
       b.LoadFromStream(s);
       ADD_FAILURE() << c.name << ": no error";
     } catch (const EInvalidGraphic& e) {
-      EXPECT_STREQ(e.what(), "Bitmap image is not valid") << c.name;
+      EXPECT_EQ(std::string(e.what()).rfind("Bitmap image is not valid", 0), 0u) << c.name << ": " << e.what();
     }
     EXPECT_TRUE(b.Empty()) << c.name;
   }
@@ -230,4 +238,149 @@ TEST(GraphicsBmp, EmptyBitmapWritesNothingAndFilesWork) {
   EXPECT_THROW(b.ScanLine(2), EInvalidGraphicOperation);
   EXPECT_THROW(b.ScanLine(-1), EInvalidGraphicOperation);
   EXPECT_EQ(b.Pixel(2, 0), clNone);
+}
+
+namespace {
+
+std::vector<std::uint8_t> ReadFixture(const std::string& name) {
+  TFileStream f(FixturePath("bmp/" + name), fmOpenRead);
+  std::vector<std::uint8_t> v(std::size_t(f.Size()));
+  f.ReadBuffer(v.data(), std::int64_t(v.size()));
+  return v;
+}
+
+TBitmap Load(const std::vector<std::uint8_t>& bytes) {
+  TMemoryStream s = StreamOf(bytes);
+  TBitmap b;
+  b.LoadFromStream(s);
+  EXPECT_EQ(s.Position(), s.Size());
+  return b;
+}
+
+// A run-length picture (8 or 4 bits, 16 palette entries) with the given data.
+std::vector<std::uint8_t> RleBmp(int w, int h, std::uint16_t bits, const std::vector<std::uint8_t>& data) {
+  BmpSpec s;
+  s.width = w; s.height = h; s.bits = bits; s.compression = bits == 8 ? 1 : 2;
+  s.imageSize = std::uint32_t(data.size()); s.clrUsed = 16; s.pixelBytes = 0;
+  std::vector<std::uint8_t> v = MakeBmp(s);
+  v.insert(v.end(), data.begin(), data.end());
+  return v;
+}
+
+}  // namespace
+
+// The fixtures (tests/fixtures/bmp/make_fixtures.py) hold one picture in several formats: each
+// must give exactly the pixels of its 24-bit twin.
+TEST(GraphicsBmp, RunLengthAndBitFieldPicturesDecodeToTheirTwins) {
+  const struct {
+    const char* file;
+    const char* twin;
+    TPixelFormat pf;
+  } cases[] = {
+      {"rle8.bmp", "indexed24.bmp", pf8bit},   {"rle4.bmp", "indexed24.bmp", pf8bit},
+      {"bf565.bmp", "direct24.bmp", pf24bit},  {"bf555.bmp", "direct24.bmp", pf24bit},
+      {"bf32.bmp", "direct24.bmp", pf32bit},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const TBitmap twin = Load(ReadFixture(c.twin));
+    const TBitmap b = Load(ReadFixture(c.file));
+    EXPECT_EQ(b.PixelFormat(), c.pf);
+    ASSERT_EQ(b.Width(), twin.Width());
+    ASSERT_EQ(b.Height(), twin.Height());
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) ASSERT_EQ(b.Pixel(x, y), twin.Pixel(x, y)) << x << "," << y;
+  }
+}
+
+// Run-length codes may point anywhere: what reaches past a row or the picture is cut at its edge,
+// what reaches past the data is refused.
+TEST(GraphicsBmp, RunLengthCodesStayInsideThePicture) {
+  // 3 x 2, 8 bits: a run of 200 on the bottom row, a move far up and right, the end.
+  TBitmap cut = Load(RleBmp(3, 2, 8, {200, 5, 0, 0, 0, 2, 250, 250, 3, 7, 0, 1}));
+  EXPECT_EQ(cut.ScanLine(1)[2], 5);
+  EXPECT_EQ(cut.ScanLine(0)[0], 0);
+  // Literal run longer than the row; 4 bits.
+  TBitmap lit = Load(RleBmp(2, 1, 4, {0, 5, 0x12, 0x34, 0x50, 0, 0, 1}));
+  EXPECT_EQ(lit.ScanLine(0)[0], 1);
+  EXPECT_EQ(lit.ScanLine(0)[1], 2);
+  // Data that ends without an end code after the last row is complete.
+  TBitmap rows = Load(RleBmp(1, 2, 8, {1, 4, 0, 0, 1, 6, 0, 0}));
+  EXPECT_EQ(rows.ScanLine(0)[0], 6);
+  EXPECT_EQ(rows.ScanLine(1)[0], 4);
+
+  const std::vector<std::vector<std::uint8_t>> refused = {
+      {1},                     // half a code
+      {0, 2, 1},               // a move without its offsets
+      {0, 5, 1, 2, 3},         // a literal run past the data
+      {0, 3, 1, 2, 3},         // its padding byte missing
+      {1, 4, 0, 0},            // rows missing and no end code
+  };
+  for (const auto& data : refused) {
+    TMemoryStream s = StreamOf(RleBmp(2, 2, 8, data));
+    TBitmap b;
+    EXPECT_THROW(b.LoadFromStream(s), EInvalidGraphic) << data.size();
+    EXPECT_TRUE(b.Empty());
+  }
+}
+
+TEST(GraphicsBmp, BitFieldMasksAfterAFortyByteHeader) {
+  // 1 x 1, 32 bits: masks follow the header; red in the high byte of a 4-4-4 pixel would not do.
+  auto bitfields = [](std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint16_t bits,
+                      std::vector<std::uint8_t> pixel) {
+    BmpSpec s;
+    s.width = 1; s.height = 1; s.bits = bits; s.compression = 3; s.pixelBytes = 0;
+    std::vector<std::uint8_t> v = MakeBmp(s);
+    Put(v, r, 4); Put(v, g, 4); Put(v, b, 4);
+    pixel.resize(4, 0);
+    v.insert(v.end(), pixel.begin(), pixel.end());
+    return v;
+  };
+  // 4-4-4 in 16 bits: 0x0F00 red, 0x00F0 green, 0x000F blue; pixel 0x0A5F.
+  TBitmap b = Load(bitfields(0x0F00, 0x00F0, 0x000F, 16, {0x5F, 0x0A}));
+  EXPECT_EQ(b.Pixel(0, 0), RGB(0xAA, 0x55, 0xFF));
+  // Ten bits of red are narrowed to eight.
+  TBitmap wide = Load(bitfields(0x3FF00000, 0x000FFC00, 0x000003FF, 32, {0xFF, 0x03, 0x00, 0x20}));
+  EXPECT_EQ(wide.Pixel(0, 0), RGB(0x80, 0x00, 0xFF));
+
+  for (auto bytes : {bitfields(0x0F0F, 0x00F0, 0x0001, 16, {0, 0}),    // red in two runs
+                     bitfields(0x1F0000, 0x00F0, 0x000F, 16, {0, 0}),  // red outside 16 bits
+                     bitfields(0, 0xFF00, 0xFF, 32, {0, 0})}) {        // no red
+    TMemoryStream s = StreamOf(bytes);
+    TBitmap t;
+    EXPECT_THROW(t.LoadFromStream(s), EInvalidGraphic);
+  }
+}
+
+TEST(GraphicsBmp, PicturesUpToTheSideLimitAndCopiesOfTheirBytes) {
+  BmpSpec edge; edge.width = 16384; edge.height = 1; edge.bits = 1;
+  EXPECT_EQ(Load(MakeBmp(edge)).Width(), 16384);
+  BmpSpec past = edge; past.width = 16385;
+  TMemoryStream s = StreamOf(MakeBmp(past));
+  TBitmap b;
+  try {
+    b.LoadFromStream(s);
+    ADD_FAILURE() << "no error";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_STREQ(e.what(), "Bitmap image is not valid: 16385 x 1 pixels is larger than the limit of 16384 x 16384");
+  }
+
+  // Copying frames exactly one file, whatever follows it.
+  std::vector<std::uint8_t> two = ReadFixture("rle4.bmp");
+  const std::size_t first = two.size();
+  std::vector<std::uint8_t> more = ReadFixture("bf565.bmp");
+  two.insert(two.end(), more.begin(), more.end());
+  TMemoryStream src = StreamOf(two), copy;
+  TBitmap::CopyFileBytes(src, copy);
+  EXPECT_EQ(std::size_t(src.Position()), first);
+  EXPECT_EQ(copy.Bytes(), ReadFixture("rle4.bmp"));
+  TBitmap::CopyFileBytes(src, copy);
+  EXPECT_EQ(src.Position(), src.Size());
+  // A source that ends early, or headers that claim a huge colour table, copy nothing more.
+  std::vector<std::uint8_t> cut(more.begin(), more.end() - 1);
+  TMemoryStream shortSrc = StreamOf(cut), sink;
+  EXPECT_THROW(TBitmap::CopyFileBytes(shortSrc, sink), EInvalidGraphic);
+  BmpSpec palette; palette.bits = 8; palette.clrUsed = 0x40000000; palette.paletteEntries = 0;
+  TMemoryStream claim = StreamOf(MakeBmp(palette)), sink2;
+  EXPECT_THROW(TBitmap::CopyFileBytes(claim, sink2), EInvalidGraphic);
 }

@@ -110,7 +110,7 @@ void Info(const std::string& path, std::ostream& out) {
       << SizeText(parts.MaskPicture.get()) << "\n";
   out << "active pictures: " << parts.ActivePictures.size() << "\n";
   for (std::size_t i = 0; i < parts.ActivePictures.size(); ++i) {
-    std::string name = i < data.ActivePictureNames.size() ? data.ActivePictureNames[i] : "";
+    std::string name = data.ActivePictureName(int(i));
     out << "  " << i << " " << (name.empty() ? "-" : name) << ", " << SizeText(parts.ActivePictures[i].get())
         << "\n";
   }

@@ -164,7 +164,7 @@ TEST_F(ProductSkinTest, PicturesHaveTheirSizesAndAre8BitPalettes) {
   ASSERT_EQ(data_.ActivePictureNames.size(), std::size(active));
   for (std::size_t i = 0; i < std::size(active); ++i) {
     SCOPED_TRACE(active[i].name);
-    EXPECT_EQ(data_.ActivePictureNames[i], active[i].name);
+    EXPECT_EQ(data_.ActivePictureName(int(i)), active[i].name);
     EXPECT_EQ(data_.ActivePictures[i]->Width(), active[i].w);
     EXPECT_EQ(data_.ActivePictures[i]->Height(), active[i].h);
     EXPECT_EQ(data_.ActivePictures[i]->PixelFormat(), pf8bit);

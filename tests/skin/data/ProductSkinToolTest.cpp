@@ -249,7 +249,10 @@ namespace {
 // The checked-in pictures and INI are what tools/skingen draws: an edit of one without the
 // other (a rect moved in the INI, a picture touched up by hand) shows here.
 TEST(ProductSkinToolTest, CheckedInAssetsAreWhatTheGeneratorDraws) {
-  if (std::system("python3 -c 'import sys' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+  // Without python3 this check cannot run; that is a failure of the set-up, never a pass.
+  if (std::system("python3 -c 'import sys' >/dev/null 2>&1") != 0)
+    FAIL() << "python3 is not installed, so the skin assets cannot be checked against tools/skingen "
+              "(scripts/deps.sh installs it)";
   const std::string dir = MakeTempDir("skingen");
   const std::string command = "python3 '" + FixturePath("../../tools/skingen/skingen.py") + "' '" + dir + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;

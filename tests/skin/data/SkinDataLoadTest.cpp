@@ -89,7 +89,7 @@ TEST(SkinDataLoad, PackedFixtureGivesEveryDescriptionWithItsValues) {
   EXPECT_EQ(d.ActivePicture(1)->Width(), 40);
   EXPECT_EQ(d.ActivePicture(-1), nullptr);
   EXPECT_EQ(d.ActivePicture(2), nullptr);
-  EXPECT_EQ(d.ActivePictureNames, (std::vector<std::string>{"menu.bmp", "controls.bmp"}));
+  EXPECT_EQ(d.ActivePictureNames, (std::map<int, std::string>{{0, "menu.bmp"}, {1, "controls.bmp"}}));
 
   // [FORMINFO] of the product's frame: no mask, so only the corner points move into the client rect.
   EXPECT_EQ(d.LeftTopPoint, (TPoint{20, 64}));
@@ -279,6 +279,8 @@ TEST(SkinDataLoad, ListsLookupsAndUnknownKinds) {
       {"missing numbered key", "[SKINCONTROLS]\ncount=3\n0=a:memo\n2=c:edit\n", {}, {"a", "c"}},
       {"count below the keys", "[SKINCONTROLS]\ncount=1\n0=a:memo\n1=b:memo\n", {}, {"a"}},
       {"kind after the first colon", "[SKINCONTROLS]\ncount=1\n0=a:b:memo\n", {}, {}},
+      {"only plain numbers below the count, the first of equal keys",
+       "[SKINCONTROLS]\ncount=3\n01=a:memo\n+1=b:memo\n1=c:memo\n1=d:memo\n3=e:memo\n", {}, {"c"}},
       {"huge counts cost nothing", "[SKINOBJECTS]\ncount=2147483647\n0=a:caption\n[SKINCONTROLS]\ncount=$7FFFFFFF\n",
        {"a"}, {}},
   };
@@ -305,7 +307,9 @@ TEST(SkinDataLoad, ListsLookupsAndUnknownKinds) {
   // A claimed picture count keeps only the names that exist.
   TbsSkinData p(nullptr);
   p.LoadSkinIni(Ini("[PICTURES]\nactivepicturescount=2000000000\n0=a.bmp\n2=c.bmp\n"));
-  EXPECT_EQ(p.ActivePictureNames, (std::vector<std::string>{"a.bmp", "", "c.bmp"}));
+  EXPECT_EQ(p.ActivePictureNames, (std::map<int, std::string>{{0, "a.bmp"}, {2, "c.bmp"}}));
+  EXPECT_EQ(p.ActivePictureName(1), "");
+  EXPECT_EQ(p.ActivePictureName(2), "c.bmp");
 }
 
 TEST(SkinDataLoad, FormInfoNormalisation) {

@@ -304,7 +304,7 @@ TEST(StoredSkinPack, WritesVersionThreePicturesAndCrLfAfterEveryLine) {
   EXPECT_EQ(data.Picture->Width(), 8);
   ASSERT_EQ(data.ActivePictures.size(), 2u);
   EXPECT_EQ(data.ActivePictures[1]->Height(), 3);
-  EXPECT_EQ(data.ActivePictureNames, (std::vector<std::string>{"a.bmp", "b.bmp"}));
+  EXPECT_EQ(data.ActivePictureNames, (std::map<int, std::string>{{0, "a.bmp"}, {1, "b.bmp"}}));
   EXPECT_EQ(data.PictureName, "main.bmp");
   EXPECT_EQ(data.BorderWidth, 4);
 }
