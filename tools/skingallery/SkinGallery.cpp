@@ -65,16 +65,27 @@ TFont PageFont(TFontStyles style = 0) {
 
 void ReadSkinSource(const std::string& path, TbsCompressedStoredSkin& stored) {
   std::error_code ec;
-  if (!fs::exists(path, ec)) throw ESkinGalleryError("'" + path + "' does not exist");
-  const std::string file = fs::is_directory(path, ec) ? SkinIniOfFolder(path) : path;
-  TbsCompressedStoredSkin read(nullptr);
-  LoadSkinSource(file, read);
-  // The engine's own reading, on a data set of its own: only a skin that loads is taken.
-  TbsSkinData probe(nullptr);
-  probe.LoadCompressedStoredSkin(&read);
-  if (probe.Empty())
-    throw ESkinGalleryError("'" + file + "' is a stored skin of a newer stream version than this program reads");
-  stored.SetData(read.CompressedData().Bytes().data(), read.CompressedData().Bytes().size());
+  std::string file = path;
+  try {
+    if (!fs::exists(path, ec)) throw ESkinGalleryError("'" + path + "' does not exist");
+    if (fs::is_directory(path, ec)) file = SkinIniOfFolder(path);
+    TbsCompressedStoredSkin read(nullptr);
+    LoadSkinSource(file, read);
+    // The engine's own reading, on a data set of its own: only a skin that loads is taken.
+    TbsSkinData probe(nullptr);
+    probe.LoadCompressedStoredSkin(&read);
+    if (probe.Empty()) throw ESkinGalleryError("it is a stored skin of a newer stream version than this program reads");
+    stored.SetData(read.CompressedData().Bytes().data(), read.CompressedData().Bytes().size());
+  } catch (const std::exception& e) {
+    // Every message names the skin; one that starts by naming it already keeps only the why.
+    std::string why = e.what();
+    for (const std::string& named : {"'" + path + "' ", "'" + file + "' "})
+      if (why.rfind(named, 0) == 0) {
+        why.erase(0, named.size());
+        break;
+      }
+    throw ESkinGalleryError("cannot read the skin '" + path + "': " + why);
+  }
 }
 
 TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner) {
@@ -257,7 +268,7 @@ int SkinGalleryMain(int argc, char** argv) {
     try {
       ReadSkinSource(skin, named);
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "%s: cannot read the skin '%s': %s\n", kProgram, skin.c_str(), e.what());
+      std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
       return 2;
     }
   }

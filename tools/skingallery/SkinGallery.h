@@ -20,9 +20,10 @@
 // A skin source that is not a skin this program reads.
 POINTZERO_EXCEPTION(ESkinGalleryError, Exception);
 
-// Fills stored from a skin source (see above) and checks that the engine reads it: a missing
-// file, a folder without SKIN.INI, bytes that are no stored skin, a damaged stream and a newer
-// stream version raise an error whose message names the file and says why.
+// Fills stored from a skin source (see above) and checks that the engine reads it. A missing
+// file, a folder without SKIN.INI, bytes that are no stored skin, a damaged stream or a newer
+// stream version raise ESkinGalleryError "cannot read the skin 'PATH': why"; stored is then
+// left as it was.
 void ReadSkinSource(const std::string& path, TbsCompressedStoredSkin& stored);
 
 class TGalleryForm : public TForm {
