@@ -1,5 +1,6 @@
 #include "SkinGallery.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,7 @@ constexpr int kHeadingHeight = 18;
 constexpr int kRowHeight = 22;
 constexpr int kSectionGap = 10;
 constexpr int kColumnWidth = 210;
+constexpr int kMemoHeight = 72;
 
 int Usage() {
   std::fprintf(stderr, "usage: skingallery [SKIN] [--screenshot FILE.png]\n"
@@ -180,25 +182,26 @@ void TGalleryForm::AddPlatformControlsSection() {
   PlainLabel->SetCaption("A label");
   PlainEdit = Place<TMaskEdit>("PlainEdit", right, top + 24, kColumnWidth, 21);
   PlainEdit->SetText("An edit");
-  PlainMemo = Place<TMemo>("PlainMemo", right, top + 52, kColumnWidth, 72);
+  const int memoTop = top + 52;
+  PlainMemo = Place<TMemo>("PlainMemo", right, memoTop, kColumnWidth, kMemoHeight);
   for (const char* line : {"A memo,", "three lines", "long."}) PlainMemo->AddLine(line);
-  nextTop_ = std::max(y, top + 52 + 72) + kSectionGap;
+  nextTop_ = std::max(y, memoTop + kMemoHeight) + kSectionGap;
 }
 
 void TGalleryForm::UseProductSkin() {
   TbsCompressedStoredSkin product(nullptr);
   auto bytes = ProductSkinCompressedData();
   product.SetData(bytes.data(), bytes.size());
-  ShowStoredSkin(product, kProductSkinSource);
+  UseStoredSkin(product, kProductSkinSource);
 }
 
 void TGalleryForm::UseSkin(const std::string& path) {
   TbsCompressedStoredSkin read(nullptr);
   ReadSkinSource(path, read);
-  ShowStoredSkin(read, path);
+  UseStoredSkin(read, path);
 }
 
-void TGalleryForm::ShowStoredSkin(const TbsCompressedStoredSkin& stored, const std::string& source) {
+void TGalleryForm::UseStoredSkin(const TbsCompressedStoredSkin& stored, const std::string& source) {
   StoredSkin->SetData(stored.CompressedData().Bytes().data(), stored.CompressedData().Bytes().size());
   SkinData->LoadCompressedStoredSkin(StoredSkin);
   skinSource_ = source;
@@ -281,7 +284,7 @@ int SkinGalleryMain(int argc, char** argv) {
   }
 
   auto* form = new TGalleryForm(nullptr);
-  if (!skin.empty()) form->UseSkin(skin);
+  if (!skin.empty()) form->UseStoredSkin(named, skin);
   int rc = 0;
   if (!screenshot.empty()) {
     form->Show();

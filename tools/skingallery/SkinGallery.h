@@ -55,6 +55,8 @@ class TGalleryForm : public TForm {
   // The skin of a source (see ReadSkinSource). When it cannot be read the error goes up and the
   // form keeps the skin it has.
   void UseSkin(const std::string& path);
+  // A skin already read (ReadSkinSource), shown as coming from source.
+  void UseStoredSkin(const TbsCompressedStoredSkin& stored, const std::string& source);
   // Where the shown skin came from: a path, or "the product skin".
   const std::string& SkinSource() const { return skinSource_; }
 
@@ -67,14 +69,15 @@ class TGalleryForm : public TForm {
   int PageHeight() const { return pageHeight_; }
 
  private:
-  // The page grows downwards one section at a time; each section starts with its heading.
+  // The page grows downwards one section at a time; each section starts with its heading. Every
+  // piece of the engine gets a section of its own: an Add...Section method that calls
+  // BeginSection, places its controls and leaves nextTop_ below them; the constructor calls the
+  // methods in page order.
   int BeginSection(const char* title);
   template <class T>
   T* Place(const char* name, int left, int top, int width, int height);
   void AddSkinSection();
   void AddPlatformControlsSection();
-  // Loads stored bytes into the data set, then fits the page and the texts to the new frame.
-  void ShowStoredSkin(const TbsCompressedStoredSkin& stored, const std::string& source);
   void DescribeSkin();
 
   int nextTop_ = 0;
