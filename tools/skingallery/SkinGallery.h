@@ -1,0 +1,88 @@
+// The skin gallery: the skin engine on its own. One skinned main form shows every skinned piece
+// the engine has, page by page in sections, over any skin: a compressed skin file, a bare stored
+// skin, a skin INI or a folder holding SKIN.INI and its bitmaps; the product's skin when none is
+// named. The program `skingallery` is a thin entry around SkinGalleryMain; tests drive the form.
+//
+//   skingallery [SKIN] [--screenshot FILE.png]
+//
+// Exit status: 0 done, 1 the picture could not be written or no display, 2 a wrong command line
+// or a SKIN that cannot be read.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "Forms.h"
+#include "StdCtrls.h"
+#include "SysUtils.h"
+#include "bsSkinData.h"
+#include "bsSkinForm.h"
+
+// A skin source that is not a skin this program reads.
+POINTZERO_EXCEPTION(ESkinGalleryError, Exception);
+
+// Fills stored from a skin source (see above) and checks that the engine reads it. A missing
+// file, a folder without SKIN.INI, bytes that are no stored skin, a damaged stream or a newer
+// stream version raise ESkinGalleryError "cannot read the skin 'PATH': why"; stored is then
+// left as it was.
+void ReadSkinSource(const std::string& path, TbsCompressedStoredSkin& stored);
+
+class TGalleryForm : public TForm {
+ public:
+  explicit TGalleryForm(TComponent* owner);
+
+  TbsSkinForm* SkinForm;
+  TbsSkinData* SkinData;
+  TbsCompressedStoredSkin* StoredSkin;
+
+  // "Skin" section: what is shown, and the button that loads another skin.
+  TLabel* SkinNameLabel;
+  TLabel* SkinSourceLabel;
+  TLabel* FrameSizeLabel;
+  TButton* LoadSkinButton;
+
+  // "Platform controls" section: the plain controls, in their states.
+  TButton* PlainButton;
+  TCheckBox* PlainCheckBox;
+  TCheckBox* PlainCheckedBox;
+  TCheckBox* PlainDisabledBox;
+  TCheckBox* PlainDisabledCheckedBox;
+  TLabel* PlainLabel;
+  TMaskEdit* PlainEdit;
+  TMemo* PlainMemo;
+
+  // The product's own skin (as the tool embeds it).
+  void UseProductSkin();
+  // The skin of a source (see ReadSkinSource). When it cannot be read the error goes up and the
+  // form keeps the skin it has.
+  void UseSkin(const std::string& path);
+  // A skin already read (ReadSkinSource), shown as coming from source.
+  void UseStoredSkin(const TbsCompressedStoredSkin& stored, const std::string& source);
+  // Where the shown skin came from: a path, or "the product skin".
+  const std::string& SkinSource() const { return skinSource_; }
+
+  // "Load skin...": asks for a skin file and shows it; a skin that cannot be read leaves the
+  // current one and says why in the error box.
+  void LoadSkinClick(TComponent* sender);
+
+  // Width of the page inside the frame; its height is what the sections take.
+  static constexpr int kPageWidth = 460;
+  int PageHeight() const { return pageHeight_; }
+
+ private:
+  // The page grows downwards one section at a time; each section starts with its heading. Every
+  // piece of the engine gets a section of its own: an Add...Section method that calls
+  // BeginSection, places its controls and leaves nextTop_ below them; the constructor calls the
+  // methods in page order.
+  int BeginSection(const char* title);
+  template <class T>
+  T* Place(const char* name, int left, int top, int width, int height);
+  void AddSkinSection();
+  void AddPlatformControlsSection();
+  void DescribeSkin();
+
+  int nextTop_ = 0;
+  int pageHeight_ = 0;
+  std::string skinSource_;
+};
+
+int SkinGalleryMain(int argc, char** argv);
