@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
-#include <map>
 
 #include "Forms.h"
 #include "Text.h"
@@ -394,57 +393,6 @@ void TWinControl::AlignControls() {
   }
   aligning_ = false;
 }
-
-namespace {
-
-// One toolkit timer per control and identifier.
-struct TimerKey {
-  TControl* control;
-  unsigned id;
-  bool operator<(const TimerKey& o) const { return control != o.control ? control < o.control : id < o.id; }
-};
-
-std::map<TimerKey, QTimer*>& Timers() {
-  static std::map<TimerKey, QTimer*> timers;
-  return timers;
-}
-
-}  // namespace
-
-void SetTimer(TControl* control, unsigned id, unsigned ms) {
-  auto& timers = Timers();
-  auto it = timers.find({control, id});
-  QTimer* t;
-  if (it != timers.end()) {
-    t = it->second;
-  } else {
-    t = new QTimer();
-    timers[{control, id}] = t;
-    QObject::connect(t, &QTimer::timeout, [control, id] {
-      try {
-        control->Perform(WM_TIMER, id, 0);
-      } catch (const std::exception& e) {
-        Application()->HandleException(e);
-      }
-    });
-  }
-  t->start(int(std::max(1u, ms)));
-}
-
-void KillTimer(TControl* control, unsigned id) {
-  auto& timers = Timers();
-  for (auto it = timers.begin(); it != timers.end();) {
-    if (it->first.control == control && (id == kAllTimers || it->first.id == id)) {
-      it->second->stop();
-      it->second->deleteLater();
-      it = timers.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
-bool TimerActive(TControl* control, unsigned id) { return Timers().count({control, id}) != 0; }
 
 void PostMessage(TControl* control, unsigned msg, WPARAM wParam, LPARAM lParam) {
   QWidget* w = control->Widget();

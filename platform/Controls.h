@@ -9,6 +9,7 @@
 #include "Classes.h"
 #include "Fonts.h"
 #include "Messages.h"
+#include "Timers.h"
 #include "Types.h"
 
 class QWidget;
@@ -159,13 +160,6 @@ class TWinControl : public TControl {
   bool tabStop_ = false;
   int tabOrder_ = -1;
 };
-
-// Message timers: WM_TIMER with the identifier in WParam reaches the control's WindowProc.
-void SetTimer(TControl* control, unsigned id, unsigned milliseconds);
-// kAllTimers as the identifier stops every timer of the control.
-constexpr unsigned kAllTimers = 0xFFFFFFFFu;
-void KillTimer(TControl* control, unsigned id);
-bool TimerActive(TControl* control, unsigned id);
 
 // Delivers a posted message through the event loop (asynchronously).
 void PostMessage(TControl* control, unsigned msg, WPARAM wParam = 0, LPARAM lParam = 0);
