@@ -8,6 +8,8 @@
 #include "bsEffects.h"
 #include "bsUtils.h"
 
+using namespace bsFormMetrics;
+
 namespace {
 
 constexpr unsigned kCaptionStyleMask = 0xFF3FFFFFu;  // clears WS_BORDER and WS_DLGFRAME
@@ -98,13 +100,13 @@ TbsSkinForm::TbsSkinForm(TComponent* owner) : TComponent(owner) {
   DefMenuItemFont.Color = clWindowText;
 
   hoverTimer_ = new QTimer();
-  hoverTimer_->setInterval(50);
+  hoverTimer_->setInterval(kHoverPeriodMs);
   QObject::connect(hoverTimer_, &QTimer::timeout, [this] { HoverTimerTick(); });
   morphStepTimer_ = new QTimer();
-  morphStepTimer_->setInterval(20);
+  morphStepTimer_->setInterval(kMorphPeriodMs);
   QObject::connect(morphStepTimer_, &QTimer::timeout, [this] { MorphStepTimerTick(); });
   frameStepTimer_ = new QTimer();
-  frameStepTimer_->setInterval(25);
+  frameStepTimer_->setInterval(kFramePeriodMs);
   QObject::connect(frameStepTimer_, &QTimer::timeout, [this] { FrameStepTimerTick(); });
 
   form_->BorderIcons = 0;
@@ -149,6 +151,7 @@ void TbsSkinForm::SetMenusSkinData(TbsSkinData* data) {
 
 void TbsSkinForm::SetShowIcon(bool v) {
   showIcon_ = v;
+  InvalidateGeometry();
   RepaintFrame();
 }
 
@@ -203,10 +206,9 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
         break;
       }
       previous();
-      FrameWidth = form_->Width();
-      FrameHeight = form_->Height();
+      SetFrameSize(form_->Width(), form_->Height());
       if (!skinned_) RepaintFrame();
-      else if (skinData_ && FrameWidth >= MinTrackWidth() && FrameHeight >= MinTrackHeight()) UpdateFrame(true);
+      else if (form_->Width() >= MinTrackWidth() && form_->Height() >= MinTrackHeight()) UpdateFrame();
       if (AlphaBlend && AlphaBlendValue != 255 && IsLayeredWindowOS()) {
         RepaintFrame();
         RepaintForm();
@@ -317,11 +319,8 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
     case WM_SIZING:
       if (InSizeMove && FullWindowDrag) {
         previous();
-        if (auto* r = reinterpret_cast<TRect*>(msg.LParam)) {
-          FrameWidth = r->Width();
-          FrameHeight = r->Height();
-        }
-        if (skinData_ && form_->Width() >= MinTrackWidth() && form_->Height() >= MinTrackHeight()) UpdateFrame(true);
+        if (auto* r = reinterpret_cast<TRect*>(msg.LParam)) SetFrameSize(r->Width(), r->Height());
+        if (skinned_ && form_->Width() >= MinTrackWidth() && form_->Height() >= MinTrackHeight()) UpdateFrame();
       } else {
         previous();
       }
@@ -329,8 +328,8 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
     case WM_ENTERSIZEMOVE:
       ResetObjectStates();
       hoverTimer_->stop();
-      HotObject = -1;
-      CapturedObject = -1;
+      hotObject_ = -1;
+      capturedObject_ = -1;
       InSizeMove = true;
       FullWindowDrag = TForm::DragFullWindows();
       previous();
@@ -339,7 +338,7 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       // The loop runs alongside the message flow here: its end is where it is over.
       InSizeMove = false;
       hoverTimer_->stop();
-      HotObject = PreviousHotObject = CapturedObject = -1;
+      hotObject_ = previousHotObject_ = capturedObject_ = -1;
       if (skinData_ && !skinData_->Empty()) RepaintFrame();
       previous();
       break;
@@ -367,10 +366,11 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
 
 void TbsSkinForm::SkinChangeBegin(TbsSkinData* data) {
   if (!data || data != skinData_) return;
-  InvalidateFrameStrips();
   skinned_ = false;
   StopTimers();
   FrameObjects.clear();
+  hotObject_ = previousHotObject_ = capturedObject_ = -1;
+  InvalidateGeometry();
   ForEachControl(form_, [data](TControl* c) {
     if (auto* client = dynamic_cast<TbsSkinChangeClient*>(c); client && client->SkinChangeData() == data)
       client->PrepareSkinChange();
@@ -386,8 +386,8 @@ void TbsSkinForm::SkinChanged(TbsSkinData* data) {
 }
 
 void TbsSkinForm::ApplySkin() {
-  InvalidateFrameStrips();
-  HotObject = PreviousHotObject = CapturedObject = -1;
+  InvalidateGeometry();
+  hotObject_ = previousHotObject_ = capturedObject_ = -1;
   skinned_ = skinData_ && !skinData_->Empty();
   if (skinned_) {
     BuildFrameObjects();
@@ -406,9 +406,8 @@ void TbsSkinForm::ApplySkin() {
     if (form_->Height() != MinTrackHeight()) form_->SetHeight(MinTrackHeight());
     if (Minimized && form_->Width() != MinTrackWidth()) form_->SetWidth(MinTrackWidth());
   }
-  FrameWidth = form_->Width();
-  FrameHeight = form_->Height();
-  if (skinned_) UpdateFrame(true);
+  SetFrameSize(form_->Width(), form_->Height());
+  if (skinned_) UpdateFrame();
   form_->FrameChanged();
   RepaintForm();
   RefreshActivation(true);
@@ -455,41 +454,55 @@ void TbsSkinForm::NudgeWidth() {
 
 // ---- geometry -----------------------------------------------------------------------------------
 
-int TbsSkinForm::DefaultCaptionHeight() const {
+bool TbsSkinForm::ToolWindow() const {
   const TFormBorderStyle s = form_->BorderStyle();
-  return s == bsToolWindow || s == bsSizeToolWin ? 15 : 19;
+  return s == bsToolWindow || s == bsSizeToolWin;
 }
 
-int TbsSkinForm::DefaultButtonSize() const {
-  const TFormBorderStyle s = form_->BorderStyle();
-  return s == bsToolWindow || s == bsSizeToolWin ? 13 : 17;
+void TbsSkinForm::SetFrameSize(int width, int height) {
+  frameWidth_ = width;
+  frameHeight_ = height;
 }
 
-void TbsSkinForm::ComputeFrameGeometry() {
-  if (FrameWidth == 0) FrameWidth = form_->Width();
-  if (FrameHeight == 0) FrameHeight = form_->Height();
-  if (!skinned_) return;
-  const TbsSkinData& d = *skinData_;
-  const int PW = d.Picture->Width(), PH = d.Picture->Height();
-  const int dw = FrameWidth - PW, dh = FrameHeight - PH;
-  ScaledLeftTop = d.LeftTopPoint;
-  ScaledRightTop = Point(d.RightTopPoint.X + dw, d.RightTopPoint.Y);
-  ScaledLeftBottom = Point(d.LeftBottomPoint.X, d.LeftBottomPoint.Y + dh);
-  ScaledRightBottom = Point(d.RightBottomPoint.X + dw, d.RightBottomPoint.Y + dh);
-  const TRect& CL = d.ClientRect;
-  ScaledClientRect = Rect(CL.Left, CL.Top, CL.Right + dw, CL.Bottom + dh);
-  ScaledCaptionRect = d.CaptionRect;
-  if (!IsNullRect(ScaledCaptionRect)) ScaledCaptionRect.Right += dw;
-  ScaledButtonsRect = d.ButtonsRect;
-  if (!IsNullRect(ScaledButtonsRect) && ScaledButtonsRect.Left > PW / 2) OffsetRect(ScaledButtonsRect, dw, 0);
-  ButtonsLeftAligned = d.ButtonsInLeft;
-  ButtonGap = d.ButtonsOffset;
-  ScaledHitTestLeftTop = d.HitTestLeftTopPoint;
-  ScaledHitTestRightTop = Point(d.HitTestRightTopPoint.X + dw, d.HitTestRightTopPoint.Y);
-  ScaledHitTestLeftBottom = Point(d.HitTestLeftBottomPoint.X, d.HitTestLeftBottomPoint.Y + dh);
-  ScaledHitTestRightBottom = Point(d.HitTestRightBottomPoint.X + dw, d.HitTestRightBottomPoint.Y + dh);
-  const TRect& MA = d.MaskRectArea;
-  ScaledMaskArea = Rect(MA.Left, MA.Top, MA.Right + dw, MA.Bottom + dh);
+void TbsSkinForm::InvalidateGeometry() {
+  geometryValid_ = false;
+  InvalidateFrameStrips();
+}
+
+const TbsSkinFormGeometry& TbsSkinForm::Geometry() {
+  if (frameWidth_ == 0) frameWidth_ = form_->Width();
+  if (frameHeight_ == 0) frameHeight_ = form_->Height();
+  const bool tool = ToolWindow();
+  if (geometryValid_ && geometry_.Width() == frameWidth_ && geometry_.Height() == frameHeight_ &&
+      geometry_.Skinned() == skinned_ && geometryToolWindow_ == tool)
+    return geometry_;
+  std::vector<TbsObjectSlot> placed;
+  placed.reserve(FrameObjects.size());
+  for (const auto& o : FrameObjects) {
+    TbsObjectSlot s;
+    s.Kind = o->IsCaptionObject() ? TbsObjectSlot::okCaption
+             : o->IsStdButton()   ? TbsObjectSlot::okStdButton
+             : o->IsAnimation()   ? TbsObjectSlot::okAnimation
+                                  : TbsObjectSlot::okOther;
+    s.Command = o->Command();
+    s.SkinRect = o->SkinRect;
+    s.InAPicture = o->SkinRectInAPicture;
+    s.Visible = o->Visible;
+    if (skinned_ && s.Command == cmSysMenu && ShowIcon()) {
+      const TBitmap& icon = SmallIcon();
+      s.Size = TSize{icon.Width(), icon.Height()};
+    } else {
+      s.Size = TSize{o->SkinRect.Width(), o->SkinRect.Height()};
+    }
+    placed.push_back(s);
+  }
+  geometry_ = skinned_ ? TbsSkinFormGeometry::ForSkin(*skinData_, frameWidth_, frameHeight_, placed)
+                       : TbsSkinFormGeometry::ForDefault(tool, frameWidth_, frameHeight_, placed);
+  geometryToolWindow_ = tool;
+  for (std::size_t i = 0; i < FrameObjects.size(); ++i) FrameObjects[i]->ObjectRect = geometry_.ObjectRects()[i];
+  geometryValid_ = true;
+  InvalidateFrameStrips();
+  return geometry_;
 }
 
 TRect TbsSkinForm::ClientRectForSize(int width, int height) {
@@ -507,23 +520,11 @@ void TbsSkinForm::HandleNCCalcSize(TMessage& msg) {
   auto* p = reinterpret_cast<TNCCalcSizeParams*>(msg.LParam);
   if (!p || form_->BorderStyle() == bsNone) return;
   TRect& r = p->rgrc[0];
-  if (skinned_) {
-    ComputeFrameGeometry();
-    const TbsSkinData& d = *skinData_;
-    const int PW = d.Picture->Width(), PH = d.Picture->Height();
-    const TRect& CL = d.ClientRect;
-    r.Left += CL.Left;
-    r.Top += CL.Top;
-    r.Right -= PW - CL.Right;
-    r.Bottom -= PH - CL.Bottom;
-  } else {
-    r.Left += 3;
-    r.Top += DefaultCaptionHeight() + 3;
-    r.Right -= 3;
-    r.Bottom -= 3;
-  }
-  if (r.Left > r.Right) r.Right = r.Left;
-  if (r.Top > r.Bottom) r.Bottom = r.Top;
+  // The client of a window of the proposed size, moved to where the proposed rectangle lies.
+  TRect client = skinned_ ? TbsSkinFormGeometry::ForSkin(*skinData_, r.Width(), r.Height(), {}).Client()
+                          : TbsSkinFormGeometry::DefaultClient(ToolWindow(), r.Width(), r.Height());
+  OffsetRect(client, r.Left, r.Top);
+  r = client;
 }
 
 int TbsSkinForm::MinTrackWidth() const {
@@ -531,12 +532,12 @@ int TbsSkinForm::MinTrackWidth() const {
     const int pw = skinData_->Picture->Width();
     return MinWidth > pw && !Minimized ? MinWidth : pw;
   }
-  return MinWidth <= 0 ? 120 : MinWidth;
+  return MinWidth <= 0 ? kDefaultMinTrackWidth : MinWidth;
 }
 
 int TbsSkinForm::MinTrackHeight() const {
   const int frame = skinned_ ? skinData_->Picture->Height() - RectHeight(skinData_->ClientRect)
-                             : DefaultCaptionHeight() + 6;
+                             : TbsSkinFormGeometry::DefaultCaptionHeight(ToolWindow()) + 2 * kDefaultBorder;
   if (RolledUp || Minimized) return frame;
   return MinHeight > frame ? MinHeight : frame;
 }
@@ -559,10 +560,9 @@ int TbsSkinForm::MaxTrackHeight() const {
 
 // ---- frame and region ---------------------------------------------------------------------------
 
-void TbsSkinForm::UpdateFrame(bool relayout) {
+void TbsSkinForm::UpdateFrame() {
   if (!skinned_) return;
-  ComputeFrameGeometry();
-  if (relayout) LayoutFrameObjects();
+  Geometry();
   BuildWindowRegion();
   if (!hasRegion_) RepaintFrame();
 }
@@ -580,63 +580,61 @@ void TbsSkinForm::BuildWindowRegion() {
   }
   if (!skinData_ || skinData_->Empty() || skinData_->MaskPicture->Empty()) {
     detach();
-    MaskStripTop = TBitmap();
-    MaskStripBottom = TBitmap();
-    MaskStripLeft = TBitmap();
-    MaskStripRight = TBitmap();
+    maskStripTop_ = TBitmap();
+    maskStripBottom_ = TBitmap();
+    maskStripLeft_ = TBitmap();
+    maskStripRight_ = TBitmap();
     return;
   }
   const TbsSkinData& d = *skinData_;
+  const TbsSkinFormGeometry& g = Geometry();
+  const TRect& mask = g.MaskArea();
   BuildFrameMaskStrips(d.LeftTopPoint, d.RightTopPoint, d.LeftBottomPoint, d.RightBottomPoint, d.MaskRectArea,
-                       ScaledLeftTop, ScaledRightTop, ScaledLeftBottom, ScaledRightBottom, ScaledMaskArea,
-                       d.MaskPicture.get(), &MaskStripTop, &MaskStripLeft, &MaskStripRight, &MaskStripBottom,
-                       FrameWidth, FrameHeight);
-  TRegion topBottom = StripRegion(MaskStripTop, 0, 0).United(StripRegion(MaskStripBottom, 0, ScaledMaskArea.Bottom));
-  TRegion leftRight = StripRegion(MaskStripLeft, 0, ScaledMaskArea.Top)
-                          .United(StripRegion(MaskStripRight, ScaledMaskArea.Right, ScaledMaskArea.Top));
+                       g.LeftTop(), g.RightTop(), g.LeftBottom(), g.RightBottom(), mask, d.MaskPicture.get(),
+                       &maskStripTop_, &maskStripLeft_, &maskStripRight_, &maskStripBottom_, g.Width(), g.Height());
+  TRegion topBottom = StripRegion(maskStripTop_, 0, 0).United(StripRegion(maskStripBottom_, 0, mask.Bottom));
+  TRegion leftRight = StripRegion(maskStripLeft_, 0, mask.Top).United(StripRegion(maskStripRight_, mask.Right, mask.Top));
   TRegion region = topBottom.United(leftRight);
-  if (!IsNullRect(ScaledMaskArea)) region = region.United(TRegion(ScaledMaskArea));
+  if (!IsNullRect(mask)) region = region.United(TRegion(mask));
   form_->SetWindowRgn(region, true);
   hasRegion_ = form_->HasWindowRgn();
 }
 
-void TbsSkinForm::DrawFrameObjects(TBitmap& top, TBitmap& bottom) {
+void TbsSkinForm::DrawFrameObjects(const TbsSkinFormGeometry& g, TBitmap& top, TBitmap& bottom) {
+  // Objects draw at their window coordinates; the bottom strip's canvas is moved to where the
+  // strip lies in the window.
+  if (!bottom.Empty()) bottom.Canvas()->SetOrigin(0, -g.Client().Bottom);
   for (auto& obj : FrameObjects) {
     if (!obj->Visible) continue;
-    if (obj->ObjectRect.Bottom > ScaledClientRect.Top) {
-      if (bottom.Empty()) continue;
-      const TRect saved = obj->ObjectRect;
-      OffsetRect(obj->ObjectRect, 0, -ScaledClientRect.Bottom);
-      obj->Draw(bottom.Canvas(), false);
-      obj->ObjectRect = saved;
+    if (obj->ObjectRect.Bottom > g.Client().Top) {
+      if (!bottom.Empty()) obj->Draw(bottom.Canvas(), false);
     } else if (!top.Empty()) {
       obj->Draw(top.Canvas(), false);
     }
   }
+  if (!bottom.Empty()) bottom.Canvas()->SetOrigin(0, 0);
 }
 
 void TbsSkinForm::PaintSkinnedFrame() {
-  if (FrameWidth == 0) FrameWidth = form_->Width();
-  if (FrameHeight == 0) FrameHeight = form_->Height();
-  if (FrameWidth < MinTrackWidth() || FrameHeight < MinTrackHeight()) return;
-  ComputeFrameGeometry();
-  LayoutFrameObjects();
+  const TbsSkinFormGeometry& g = Geometry();
+  if (g.Width() < MinTrackWidth() || g.Height() < MinTrackHeight()) return;
   const TbsSkinData& d = *skinData_;
+  const int FrameWidth = g.Width(), FrameHeight = g.Height();
   TBitmap* source = !IsFormActive() && !d.InactivePicture->Empty() ? d.InactivePicture.get() : d.Picture.get();
   // The strips are kept between paints: same-sized strips are filled again without new pictures.
   // A repaint at the same size from the same picture, with no caption objects drawn into them,
   // reuses the strips as they are.
-  TBitmap& left = StripLeft;
-  TBitmap& top = StripTop;
-  TBitmap& right = StripRight;
-  TBitmap& bottom = StripBottom;
+  TBitmap& left = stripLeft_;
+  TBitmap& top = stripTop_;
+  TBitmap& right = stripRight_;
+  TBitmap& bottom = stripBottom_;
   if (!stripsValid_ || stripsSource_ != source || stripsWidth_ != FrameWidth || stripsHeight_ != FrameHeight ||
       !FrameObjects.empty()) {
     BuildFrameStrips(d.LeftTopPoint, d.RightTopPoint, d.LeftBottomPoint, d.RightBottomPoint, d.ClientRect,
-                     ScaledLeftTop, ScaledRightTop, ScaledLeftBottom, ScaledRightBottom, ScaledClientRect, &left, &top,
-                     &right, &bottom, source, Rect(0, 0, source->Width(), source->Height()), FrameWidth, FrameHeight,
+                     g.LeftTop(), g.RightTop(), g.LeftBottom(), g.RightBottom(), g.Client(), &left, &top, &right,
+                     &bottom, source, Rect(0, 0, source->Width(), source->Height()), FrameWidth, FrameHeight,
                      d.LeftStretch, d.TopStretch, d.RightStretch, d.BottomStretch);
-    DrawFrameObjects(top, bottom);
+    DrawFrameObjects(g, top, bottom);
     stripsValid_ = true;
     stripsSource_ = source;
     stripsWidth_ = FrameWidth;
@@ -644,7 +642,7 @@ void TbsSkinForm::PaintSkinnedFrame() {
   }
 
   TWindowCanvas dc(form_);
-  if (RectHeight(ScaledClientRect) > 0) dc->ExcludeClipRect(ScaledClientRect);
+  if (RectHeight(g.Client()) > 0) dc->ExcludeClipRect(g.Client());
   const int topH = top.Height();
   struct Piece {
     TBitmap* bmp;
@@ -669,55 +667,29 @@ void TbsSkinForm::PaintSkinnedFrame() {
   }
 }
 
-void TbsSkinForm::LayoutDefaultButtons() {
-  // Buttons run from the right edge (close, maximize, minimize, roll-up, tray), the system-menu
-  // button sits at the left; the caption band lies between them.
-  DefaultCaptionRect = Rect(3, 3, FrameWidth - 3, DefaultCaptionHeight());
-  const int size = DefaultButtonSize();
-  int x = FrameWidth - 3;
-  for (int command : {int(cmClose), int(cmMaximize), int(cmMinimize), int(cmRollUp), int(cmMinimizeToTray)}) {
-    for (auto& obj : FrameObjects) {
-      if (obj->Command() == command && obj->Visible && obj->SkinRectInAPicture) {
-        obj->ObjectRect = Rect(x - size, 4, x, 4 + size);
-        x -= size;
-        break;
-      }
-    }
-  }
-  DefaultCaptionRect.Right = x;
-  x = DefaultCaptionRect.Left;
-  for (auto& obj : FrameObjects) {
-    if (obj->Command() == cmSysMenu && obj->Visible && obj->SkinRectInAPicture) {
-      const int w = size, h = size;
-      obj->ObjectRect = Rect(x, 4, x + w, 4 + h);
-      DefaultCaptionRect.Left = x + w;
-      break;
-    }
-  }
-}
-
 void TbsSkinForm::PaintDefaultFrame() {
-  if (FrameWidth == 0) FrameWidth = form_->Width();
-  if (FrameHeight == 0) FrameHeight = form_->Height();
   if (FrameObjects.empty()) CreateDefaultButtons();
-  LayoutDefaultButtons();
-  const int dch = DefaultCaptionHeight();
+  const TbsSkinFormGeometry& g = Geometry();
+  const int FrameWidth = g.Width(), FrameHeight = g.Height();
+  const int dch = g.CaptionHeight();
+  const int border = kDefaultBorder;
+  const TRect& band = g.CaptionBand();
   TBitmap caption;
   caption.SetPixelFormat(pf24bit);
-  caption.SetSize(std::max(0, FrameWidth - 6), dch);
+  caption.SetSize(std::max(0, FrameWidth - 2 * border), dch);
   if (!caption.Empty()) {
     TCanvas* c = caption.Canvas();
     const int bw = caption.Width();
     c->Brush.Style = bsSolid;
     c->Brush.Color = clBtnFace;
     c->FillRect(Rect(0, 0, bw, dch));
-    const int L = DefaultCaptionRect.Left - 3;
-    const int R = bw - DefaultCaptionRect.Right;
+    const int L = band.Left - border;
+    const int R = bw - band.Right;
     if (dch - 6 >= 0) {
       for (int i = 0; i < dch - 5; ++i) {
         c->Pen.Color = i % 2 == 0 ? clBtnHighlight : clBtnShadow;
         c->MoveTo(L + 2, 2 + i);
-        c->LineTo(DefaultCaptionRect.Right - 6, 2 + i);
+        c->LineTo(band.Right - 2 * border, 2 + i);
       }
     }
     c->Font = IsFormActive() ? defCaptionFont_ : defInActiveCaptionFont_;
@@ -736,19 +708,16 @@ void TbsSkinForm::PaintDefaultFrame() {
       c->Brush.Style = bsClear;
       c->TextOut(x + 3, y, text);
     }
-    // The default buttons draw into the caption band.
-    for (auto& obj : FrameObjects) {
-      if (!obj->Visible) continue;
-      const TRect saved = obj->ObjectRect;
-      OffsetRect(obj->ObjectRect, -3, -3);
-      obj->Draw(c, true);
-      obj->ObjectRect = saved;
-    }
+    // The default buttons draw into the caption band, whose canvas lies where the band does.
+    c->SetOrigin(-border, -border);
+    for (auto& obj : FrameObjects)
+      if (obj->Visible) obj->Draw(c, true);
+    c->SetOrigin(0, 0);
   }
 
   TWindowCanvas dc(form_);
-  dc->ExcludeClipRect(Rect(3, dch + 3, FrameWidth - 3, FrameHeight - 3));
-  if (!caption.Empty()) dc->Draw(3, 3, caption);
+  dc->ExcludeClipRect(g.Client());
+  if (!caption.Empty()) dc->Draw(border, border, caption);
   TRect r = Rect(0, 0, FrameWidth, FrameHeight);
   Frame3D(dc.Canvas(), r, cl3DLight, cl3DDkShadow);
   Frame3D(dc.Canvas(), r, clBtnHighlight, clBtnShadow);
@@ -825,7 +794,7 @@ TPoint TbsSkinForm::ScreenToWindow(TPoint screen) const {
 
 void TbsSkinForm::HandleNCHitTest(TMessage& msg) {
   const TPoint p = ScreenToWindow(TPoint{LoWord(msg.LParam), HiWord(msg.LParam)});
-  const int code = skinned_ ? HitTestSkinned(p.X, p.Y) : HitTestDefault(p.X, p.Y);
+  const int code = HitTestAt(p.X, p.Y);
   msg.Result = code;
   // Hot-object tracking of the caption objects starts from here.
   if (code == HTOBJECT && !hoverTimer_->isActive() && !FrameObjects.empty()) {
@@ -842,61 +811,61 @@ bool OnCaptionObject(const std::vector<std::unique_ptr<TbsActiveSkinObject>>& ob
 }
 }  // namespace
 
-int TbsSkinForm::HitTestSkinned(int x, int y) {
-  ComputeFrameGeometry();
+int TbsSkinForm::HitTestAt(int x, int y) {
+  const TbsSkinFormGeometry& g = Geometry();
+  return skinned_ ? HitTestSkinned(g, x, y) : HitTestDefault(g, x, y);
+}
+
+int TbsSkinForm::HitTestSkinned(const TbsSkinFormGeometry& g, int x, int y) {
   const TPoint p{x, y};
+  const TRect& client = g.Client();
   const bool onCaption = OnCaptionObject(FrameObjects, p);
   if (RolledUp || Minimized) return onCaption ? HTCAPTION : HTOBJECT;
-  if (HotObject >= 0 && !onCaption && !PtInRect(ScaledClientRect, p) && !form_->InSizeMoveLoop()) return HTOBJECT;
+  if (hotObject_ >= 0 && !onCaption && !PtInRect(client, p) && !form_->InSizeMoveLoop()) return HTOBJECT;
   auto rest = [&]() -> int {
-    if (PtInRect(ScaledClientRect, p)) return HTCLIENT;
+    if (PtInRect(client, p)) return HTCLIENT;
     return onCaption ? HTCAPTION : HTOBJECT;
   };
   if (Maximized || !form_->Sizeable()) return rest();
 
   const int b = skinData_->BorderWidth;
-  const int W = FrameWidth, H = FrameHeight;
+  const int W = g.Width(), H = g.Height();
   const TPoint probes[] = {{x - b, y}, {x, y - b}, {x + b, y}, {x, y + b}};
   bool nearEdge = false;
   if (skinData_->MaskPicture->Empty()) {
     for (const TPoint& q : probes) nearEdge = nearEdge || !PtInRect(Rect(0, 0, W, H), q);
-  } else if (!PtInRect(ScaledMaskArea, p)) {
+  } else if (!PtInRect(g.MaskArea(), p)) {
     for (const TPoint& q : probes) nearEdge = nearEdge || !IsInsideMask(q.X, q.Y);
   }
   if (nearEdge) {
-    const TPoint& lt = ScaledHitTestLeftTop;
-    const TPoint& rt = ScaledHitTestRightTop;
-    const TPoint& lb = ScaledHitTestLeftBottom;
-    const TPoint& rb = ScaledHitTestRightBottom;
+    const TPoint lt = g.HitLeftTop(), rt = g.HitRightTop(), lb = g.HitLeftBottom(), rb = g.HitRightBottom();
     if (x <= lt.X && y <= lt.Y) return HTTOPLEFT;
     if (x >= rt.X && y <= rt.Y) return HTTOPRIGHT;
     if (x <= lb.X && y >= lb.Y) return HTBOTTOMLEFT;
     if (x >= rb.X && y >= rb.Y) return HTBOTTOMRIGHT;
-    if (PtInRect(Rect(lt.X, 0, rt.X, ScaledClientRect.Top), p)) return HTTOP;
-    if (PtInRect(Rect(lb.X, ScaledClientRect.Bottom, rb.X, H), p)) return HTBOTTOM;
-    if (PtInRect(Rect(0, lt.Y, ScaledClientRect.Left, lb.Y), p)) return HTLEFT;
-    if (PtInRect(Rect(ScaledClientRect.Right, rt.Y, W, rb.Y), p)) return HTRIGHT;
+    if (PtInRect(Rect(lt.X, 0, rt.X, client.Top), p)) return HTTOP;
+    if (PtInRect(Rect(lb.X, client.Bottom, rb.X, H), p)) return HTBOTTOM;
+    if (PtInRect(Rect(0, lt.Y, client.Left, lb.Y), p)) return HTLEFT;
+    if (PtInRect(Rect(client.Right, rt.Y, W, rb.Y), p)) return HTRIGHT;
   }
   return rest();
 }
 
-bool TbsSkinForm::IsInsideMask(int x, int y) {
-  if (PtInRect(ScaledMaskArea, Point(x, y))) return true;
-  const TRect& m = ScaledMaskArea;
+bool TbsSkinForm::IsInsideMask(int x, int y) const {
+  const TRect& m = geometry_.MaskArea();
+  if (PtInRect(m, Point(x, y))) return true;
   TColor c;
-  if (y <= m.Top) c = MaskStripTop.Pixel(x, y);
-  else if (y >= m.Bottom) c = MaskStripBottom.Pixel(x, y - m.Bottom);
-  else if (x <= m.Left) c = MaskStripLeft.Pixel(x, y - m.Top);
-  else c = MaskStripRight.Pixel(x - m.Right, y - m.Top);
+  if (y <= m.Top) c = maskStripTop_.Pixel(x, y);
+  else if (y >= m.Bottom) c = maskStripBottom_.Pixel(x, y - m.Bottom);
+  else if (x <= m.Left) c = maskStripLeft_.Pixel(x, y - m.Top);
+  else c = maskStripRight_.Pixel(x - m.Right, y - m.Top);
   return c == 0;
 }
 
-int TbsSkinForm::HitTestDefault(int x, int y) {
-  if (FrameWidth == 0) FrameWidth = form_->Width();
-  if (FrameHeight == 0) FrameHeight = form_->Height();
-  const int W = FrameWidth, H = FrameHeight;
+int TbsSkinForm::HitTestDefault(const TbsSkinFormGeometry& g, int x, int y) {
+  const int W = g.Width(), H = g.Height();
   if (!(Maximized || RolledUp || Minimized || !form_->Sizeable())) {
-    if (HotObject >= 0) return HTOBJECT;
+    if (hotObject_ >= 0) return HTOBJECT;
     if (x <= 2 && y <= 2) return HTTOPLEFT;
     if (x >= W - 2 && y <= 2) return HTTOPRIGHT;
     if (x <= 2 && y >= H - 2) return HTBOTTOMLEFT;
@@ -906,9 +875,8 @@ int TbsSkinForm::HitTestDefault(int x, int y) {
     if (x >= W - 2) return HTRIGHT;
     if (y >= H - 2) return HTBOTTOM;
   }
-  LayoutDefaultButtons();
   const TPoint p{x, y};
-  if (PtInRect(DefaultCaptionRect, p)) return HTCAPTION;
-  if (PtInRect(Rect(3, DefaultCaptionHeight() + 3, W - 3, H - 3), p)) return HTCLIENT;
+  if (PtInRect(g.CaptionBand(), p)) return HTCAPTION;
+  if (PtInRect(g.Client(), p)) return HTCLIENT;
   return HTOBJECT;
 }

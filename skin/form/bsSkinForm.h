@@ -15,6 +15,7 @@
 #include "Messages.h"
 #include "Types.h"
 #include "bsSkinData.h"
+#include "bsSkinFormGeometry.h"
 #include "bsSkinFormObjects.h"
 
 class QTimer;
@@ -103,8 +104,6 @@ class TbsSkinForm : public TComponent {
   TForm* Form() const { return form_; }
   bool Skinned() const { return skinned_; }
   std::vector<std::unique_ptr<TbsActiveSkinObject>> FrameObjects;
-  int FrameWidth = 0;
-  int FrameHeight = 0;
   bool NCActive = false;
   bool InSizeMove = false;
   bool FullWindowDrag = false;
@@ -116,18 +115,15 @@ class TbsSkinForm : public TComponent {
   int HeightBeforeRollUp = 0;
   // Window rectangle to return to; empty while the window is in its normal state.
   TRect RestoreBounds;
-  int HotObject = -1, PreviousHotObject = -1, CapturedObject = -1;
+  // The object under the mouse and the one holding the mouse (-1: none).
+  int HotObject() const { return hotObject_; }
+  int CapturedObject() const { return capturedObject_; }
 
-  // Frame geometry of the current size (window coordinates).
-  TPoint ScaledLeftTop, ScaledRightTop, ScaledLeftBottom, ScaledRightBottom;
-  TRect ScaledClientRect, ScaledCaptionRect, ScaledButtonsRect, ScaledMaskArea;
-  TPoint ScaledHitTestLeftTop, ScaledHitTestRightTop, ScaledHitTestLeftBottom, ScaledHitTestRightBottom;
-  int ButtonGap = 0;
-  bool ButtonsLeftAligned = false;
-  TRect DefaultCaptionRect;
-  TBitmap MaskStripTop, MaskStripBottom, MaskStripLeft, MaskStripRight;
-  // Off-screen frame strips of the last skinned paint, reused while size, picture and skin stay.
-  TBitmap StripTop, StripBottom, StripLeft, StripRight;
+  // The frame geometry of the current size, skin and objects (made again when one changed).
+  const TbsSkinFormGeometry& Geometry();
+  // Marks the geometry (and the frame cache built on it) out of date.
+  void InvalidateGeometry();
+  // Marks the kept frame strips out of date: the next paint composes them again.
   void InvalidateFrameStrips() { stripsValid_ = false; }
   bool HasWindowRegion() const { return hasRegion_; }
 
@@ -140,9 +136,6 @@ class TbsSkinForm : public TComponent {
   bool IsFormActive() const;
   void NudgeWidth();
 
-  void UpdateFrame(bool relayout);
-  void ComputeFrameGeometry();
-  void BuildWindowRegion();
   void PaintSkinnedFrame();
   void PaintDefaultFrame();
   void PaintClientBackground(TCanvas* canvas);
@@ -150,31 +143,29 @@ class TbsSkinForm : public TComponent {
   int MinTrackHeight() const;
   int MaxTrackWidth() const;
   int MaxTrackHeight() const;
-  int DefaultCaptionHeight() const;
-  int DefaultButtonSize() const;
   // The client rectangle (window coordinates) for a window of the given size.
   TRect ClientRectForSize(int width, int height);
-
-  int HitTestSkinned(int x, int y);
-  int HitTestDefault(int x, int y);
-  bool IsInsideMask(int x, int y);
+  // The hit code of a point in window coordinates (what WM_NCHITTEST answers for it).
+  int HitTestAt(int x, int y);
+  // The window region from the skin's mask for the current size (none without a mask).
+  void BuildWindowRegion();
+  // A window point lies inside the mask's solid part.
+  bool IsInsideMask(int x, int y) const;
   // A screen point of a non-client message in window coordinates.
   TPoint ScreenToWindow(TPoint screen) const;
 
   // Caption objects: build the skin's objects (or the default buttons), apply the border icons,
-  // lay them out for the frame, track the hot object, route the frame's mouse messages.
+  // track the hot object, route the frame's mouse messages.
   void BuildFrameObjects();
   void CreateDefaultButtons();
   void ApplyButtonVisibility();
   void LoadDefaultHints();
-  void LayoutFrameObjects();
-  void LayoutDefaultButtons();
+  // The hover test at a window point: the object under it becomes the hot object.
   void TestHotObject(int x, int y, bool inFrame);
-  void RouteFrameMouse(TMessage& msg);
   void ResetObjectStates();
   // Repaints one object straight onto the window picture (redraw flag set).
   void RedrawObject(TbsActiveSkinObject* obj);
-  // The three timers: hover tracking (50 ms), morph steps (20 ms), animation frames (25 ms).
+  // The three timers: hover tracking, morph steps, animation frames (periods in bsFormMetrics).
   // Their ticks are these handlers.
   void HoverTimerTick();
   void MorphStepTimerTick();
@@ -227,11 +218,18 @@ class TbsSkinForm : public TComponent {
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
+  bool ToolWindow() const;
+  void UpdateFrame();
+  int HitTestSkinned(const TbsSkinFormGeometry& g, int x, int y);
+  int HitTestDefault(const TbsSkinFormGeometry& g, int x, int y);
+  void RouteFrameMouse(TMessage& msg);
+  // The frame size the geometry is made for (the window's, or the size a live resize proposes).
+  void SetFrameSize(int width, int height);
   void RepaintFrame();
   void RepaintForm();
   void SkinChangeBegin(TbsSkinData* data);
   void SkinChanged(TbsSkinData* data);
-  void DrawFrameObjects(TBitmap& top, TBitmap& bottom);
+  void DrawFrameObjects(const TbsSkinFormGeometry& g, TBitmap& top, TBitmap& bottom);
   void DrawLogo(TCanvas* canvas, int clientWidth, int clientHeight);
   void HandleNCCalcSize(TMessage& msg);
   void HandleNCHitTest(TMessage& msg);
@@ -245,6 +243,15 @@ class TbsSkinForm : public TComponent {
   bool smallIconMade_ = false;
 
   TForm* form_ = nullptr;
+  int frameWidth_ = 0, frameHeight_ = 0;
+  TbsSkinFormGeometry geometry_;
+  bool geometryValid_ = false;
+  bool geometryToolWindow_ = false;
+  int hotObject_ = -1, previousHotObject_ = -1, capturedObject_ = -1;
+  // Mask strips of the current size (the window region and the mask hit test read them).
+  TBitmap maskStripTop_, maskStripBottom_, maskStripLeft_, maskStripRight_;
+  // Off-screen frame strips of the last skinned paint, kept while size, picture and skin stay.
+  TBitmap stripTop_, stripBottom_, stripLeft_, stripRight_;
   TWndMethod previousWindowProc_;
   TbsSkinData* skinData_ = nullptr;
   TbsSkinData* menusSkinData_ = nullptr;

@@ -120,16 +120,19 @@ void TbsActiveSkinObject::Draw(TCanvas* canvas, bool redraw) {
             !SkinRectInAPicture);
 }
 
+// The object's mouse handlers take points in the object's own coordinates; the form's events
+// report them in window coordinates, with the object's rectangle.
 void TbsActiveSkinObject::MouseDown(int x, int y, TMouseButton button) {
-  if (Owner->OnMouseDownEvent) Owner->OnMouseDownEvent(IDName, x, y, ObjectRect, button);
+  if (Owner->OnMouseDownEvent) Owner->OnMouseDownEvent(IDName, x + ObjectRect.Left, y + ObjectRect.Top, ObjectRect, button);
 }
 
 void TbsActiveSkinObject::MouseUp(int x, int y, TMouseButton button) {
-  if (Hovered && Owner->OnMouseUpEvent) Owner->OnMouseUpEvent(IDName, x, y, ObjectRect, button);
+  if (Hovered && Owner->OnMouseUpEvent)
+    Owner->OnMouseUpEvent(IDName, x + ObjectRect.Left, y + ObjectRect.Top, ObjectRect, button);
 }
 
 void TbsActiveSkinObject::MouseMove(int x, int y) {
-  if (Owner->OnMouseMoveEvent) Owner->OnMouseMoveEvent(IDName, x, y, ObjectRect);
+  if (Owner->OnMouseMoveEvent) Owner->OnMouseMoveEvent(IDName, x + ObjectRect.Left, y + ObjectRect.Top, ObjectRect);
 }
 
 void TbsActiveSkinObject::MouseEnter() {
@@ -366,11 +369,11 @@ TbsSkinCaptionObject::TbsSkinCaptionObject(TbsSkinForm* owner, TbsSkinData* data
 }
 
 void TbsSkinCaptionObject::MouseDown(int x, int y, TMouseButton button) {
-  if (Owner->OnMouseDownEvent) Owner->OnMouseDownEvent(IDName, x, y, ObjectRect, button);
+  if (Owner->OnMouseDownEvent) Owner->OnMouseDownEvent(IDName, x + ObjectRect.Left, y + ObjectRect.Top, ObjectRect, button);
 }
 
 void TbsSkinCaptionObject::MouseUp(int x, int y, TMouseButton button) {
-  if (Owner->OnMouseUpEvent) Owner->OnMouseUpEvent(IDName, x, y, ObjectRect, button);
+  if (Owner->OnMouseUpEvent) Owner->OnMouseUpEvent(IDName, x + ObjectRect.Left, y + ObjectRect.Top, ObjectRect, button);
 }
 
 void TbsSkinCaptionObject::MouseEnter() {

@@ -140,7 +140,7 @@ TEST(bsSkinFormObjects, ButtonStateMachine) {
     EXPECT_EQ(max->Pressed, c.pressed) << c.name;
     EXPECT_EQ(max->Hovered, c.hovered) << c.name;
     EXPECT_EQ(w.sf->Maximized, c.maximized) << c.name;
-    if (c.steps.back() == 'r') EXPECT_EQ(w.sf->CapturedObject, -1) << c.name;
+    if (c.steps.back() == 'r') EXPECT_EQ(w.sf->CapturedObject(), -1) << c.name;
   }
 }
 
@@ -157,7 +157,7 @@ TEST(bsSkinFormObjects, ClickThroughTheToolkitMaximizesAndTheCaptionStillMovesTh
   };
   const TPoint max = TProductWindow::Centre(w.Object("maxbutton")->ObjectRect);
   send(QEvent::MouseMove, max);
-  EXPECT_EQ(w.sf->HotObject, w.Index("maxbutton"));
+  EXPECT_EQ(w.sf->HotObject(), w.Index("maxbutton"));
   EXPECT_TRUE(w.sf->HoverTimerActive());
   send(QEvent::MouseButtonPress, max);
   EXPECT_TRUE(w.Object("maxbutton")->Pressed);
@@ -239,7 +239,7 @@ TEST(bsSkinFormObjects, BorderIconsHideCaptionButtonsAndCustomButtons) {
   EXPECT_TRUE(w.Shows(max, w.Active(), Rect(34, 22, 49, 37)));
   // Disabled buttons are never hot and pressing them does nothing.
   w.Hover(TProductWindow::Centre(max->ObjectRect));
-  EXPECT_EQ(w.sf->HotObject, -1);
+  EXPECT_EQ(w.sf->HotObject(), -1);
   EXPECT_TRUE(w.Object("closebutton")->Enabled);
 
   w.sf->HideCaptionButtons = true;
@@ -309,7 +309,7 @@ TEST(bsSkinFormObjects, InactiveAndRestoreLooks) {
     EXPECT_TRUE(w.Shows(w.Object("maxbutton"), w.Active(), Rect(43, 56, 58, 71)));
     // An inactive form tracks no hot object.
     w.Hover(TProductWindow::Centre(w.Object("closebutton")->ObjectRect));
-    EXPECT_EQ(w.sf->HotObject, -1);
+    EXPECT_EQ(w.sf->HotObject(), -1);
   }
   other.Hide();
 }
@@ -661,7 +661,7 @@ TEST(bsSkinFormObjects, ButtonsOfTheActivePicturesArePlacedInTheCaptionRect) {
   for (const char* n : {"closebutton", "maxbutton", "minbutton", "rollupbutton", "sysmenubutton"})
     w.Description(n)->SkinRectInAPicture = true;
   w.sf->BuildFrameObjects();
-  w.sf->UpdateFrame(true);
+  w.sf->Geometry();
   auto rect = [&](const char* n) { return w.Object(n)->ObjectRect; };
   // From the right edge: close, maximize, minimize, roll-up; the system menu at the left,
   // centred in the caption's height; the caption between them.
@@ -675,13 +675,13 @@ TEST(bsSkinFormObjects, ButtonsOfTheActivePicturesArePlacedInTheCaptionRect) {
   EXPECT_EQ(caption.Right, 312);
   // A hidden button leaves no gap.
   w.sf->SetBorderIcons(biSystemMenu | biMinimize | biRollUp);
-  w.sf->UpdateFrame(true);
+  w.sf->Geometry();
   EXPECT_EQ(rect("minbutton"), Rect(346, 2, 361, 17));
 
   // Left-aligned: one row from the left, the system menu last.
   w.data->ButtonsInLeft = true;
   w.sf->SetBorderIcons(biSystemMenu | biMinimize | biMaximize | biRollUp);
-  w.sf->UpdateFrame(true);
+  w.sf->Geometry();
   EXPECT_EQ(rect("closebutton"), Rect(20, 2, 37, 19));
   EXPECT_EQ(rect("maxbutton"), Rect(39, 2, 54, 17));
   EXPECT_EQ(rect("rollupbutton"), Rect(73, 2, 88, 17));

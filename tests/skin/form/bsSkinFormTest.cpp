@@ -256,15 +256,15 @@ TEST(bsSkinForm, HitCodesOfTheSkinnedFrame) {
       {97, 35, HTRIGHT},     {95, 35, HTCLIENT},    {96, 35, HTOBJECT},   {50, 30, HTCLIENT},    {4, 8, HTCLIENT},
       {95, 65, HTCLIENT},    {96, 66, HTOBJECT},   {1, 64, HTBOTTOMLEFT}, {1, 63, HTLEFT},
   };
-  for (const Case& c : cases) EXPECT_EQ(w.sf->HitTestSkinned(c.x, c.y), c.code) << c.x << "," << c.y;
+  for (const Case& c : cases) EXPECT_EQ(w.sf->HitTestAt(c.x, c.y), c.code) << c.x << "," << c.y;
   // Through the platform: screen points.
   w.form.SetBounds(200, 100, 100, 70);
   EXPECT_EQ(w.form.Perform(WM_NCHITTEST, 0, MakeLParam(200, 100)), HTTOPLEFT);
   EXPECT_EQ(w.form.Perform(WM_NCHITTEST, 0, MakeLParam(250, 130)), HTCLIENT);
   // A window that cannot be sized has no edges.
   w.form.SetBorderStyle(bsSingle);
-  EXPECT_EQ(w.sf->HitTestSkinned(0, 0), HTOBJECT);
-  EXPECT_EQ(w.sf->HitTestSkinned(50, 30), HTCLIENT);
+  EXPECT_EQ(w.sf->HitTestAt(0, 0), HTOBJECT);
+  EXPECT_EQ(w.sf->HitTestAt(50, 30), HTCLIENT);
 }
 
 TEST(bsSkinForm, HitCodesOfTheDefaultFrame) {
@@ -281,10 +281,10 @@ TEST(bsSkinForm, HitCodesOfTheDefaultFrame) {
       {198, 50, HTRIGHT},     {197, 50, HTOBJECT},   {50, 98, HTBOTTOM},   {50, 97, HTOBJECT},
       {50, 19, HTOBJECT},     {50, 22, HTCLIENT},    {196, 96, HTCLIENT},
   };
-  for (const Case& c : cases) EXPECT_EQ(w.sf->HitTestDefault(c.x, c.y), c.code) << c.x << "," << c.y;
+  for (const Case& c : cases) EXPECT_EQ(w.sf->HitTestAt(c.x, c.y), c.code) << c.x << "," << c.y;
   w.form.SetBorderStyle(bsDialog);
-  EXPECT_EQ(w.sf->HitTestDefault(0, 0), HTOBJECT);
-  EXPECT_EQ(w.sf->HitTestDefault(50, 10), HTCAPTION);
+  EXPECT_EQ(w.sf->HitTestAt(0, 0), HTOBJECT);
+  EXPECT_EQ(w.sf->HitTestAt(50, 10), HTCAPTION);
 }
 
 TEST(bsSkinForm, DefaultFrameBevelsCaptionBandDecorationAndTruncatedCaption) {
@@ -449,7 +449,7 @@ TEST(bsSkinForm, SizingByEdgeAndCornerThroughThePlatformKeepsTheMinimumTrackingS
   EXPECT_EQ(w.form.BoundsRect(), Bounds(100, 100, 140, 70));
   EXPECT_EQ(w.form.WindowClientRect(), Rect(4, 8, 136, 66));
   // The frame follows the new size while dragging.
-  EXPECT_EQ(w.sf->FrameWidth, 140);
+  EXPECT_EQ(w.sf->Geometry().Width(), 140);
   EXPECT_EQ(w.Frame(139, 0), PicturePixel(39, 0));
   drag(Point(139, 69), 30, 20);  // bottom-right corner
   EXPECT_EQ(w.form.BoundsRect(), Bounds(100, 100, 170, 90));
