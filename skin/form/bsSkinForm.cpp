@@ -47,18 +47,6 @@ void Frame3D(TCanvas* c, TRect& r, TColor topLeft, TColor bottomRight) {
   r.Bottom -= 1;
 }
 
-void ApplyInactiveEffect(TbsEffectBmp& bmp, TbsInactiveEffect effect) {
-  switch (effect) {
-    case ieBrightness: bmp.ChangeBrightness(0.5); break;
-    case ieDarkness: bmp.ChangeDarkness(0.3); break;
-    case ieNoise: bmp.AddNoise(50); break;
-    case ieSplitBlur: bmp.SplitBlur(1); break;
-    case ieInvert: bmp.Invert(); break;
-    case ieGrayScale:
-    default: bmp.GrayScale(); break;
-  }
-}
-
 // Region of the black pixels of a mask strip placed at (x, y).
 TRegion StripRegion(TBitmap& strip, int x, int y) {
   std::vector<std::uint8_t> data;
@@ -132,8 +120,12 @@ TbsSkinForm::~TbsSkinForm() {
 void TbsSkinForm::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation != opRemove) return;
-  if (component == skinData_) skinData_ = nullptr;
   if (component == menusSkinData_) menusSkinData_ = nullptr;
+  if (component == skinData_) {
+    skinData_ = nullptr;
+    // The form falls back to its default frame; the freed set's objects go with it.
+    if (!Destroying() && form_ && !form_->Destroying()) ApplySkin();
+  }
 }
 
 void TbsSkinForm::SetSkinData(TbsSkinData* data) {
@@ -173,6 +165,11 @@ void TbsSkinForm::SetDefInActiveCaptionFont(const TFont& f) {
   if (!skinned_) RepaintFrame();
 }
 
+void TbsSkinForm::ClearHotObject() {
+  hoverTimer_->stop();
+  hotObject_ = previousHotObject_ = capturedObject_ = -1;
+}
+
 void TbsSkinForm::StopTimers() {
   hoverTimer_->stop();
   morphStepTimer_->stop();
@@ -206,6 +203,14 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
         break;
       }
       previous();
+      // A size set by code is held to the minimum tracking size, as a sized window is (the
+      // rolled-up and minimized heights are that size).
+      if (form_->BorderStyle() != bsNone && !ChangingSkin && msg.WParam != SIZE_MINIMIZED &&
+          (form_->Width() < MinTrackWidth() || form_->Height() < MinTrackHeight())) {
+        form_->SetBounds(form_->Left(), form_->Top(), std::max(form_->Width(), MinTrackWidth()),
+                         std::max(form_->Height(), MinTrackHeight()));
+        break;
+      }
       SetFrameSize(form_->Width(), form_->Height());
       if (!skinned_) RepaintFrame();
       else if (form_->Width() >= MinTrackWidth() && form_->Height() >= MinTrackHeight()) UpdateFrame();
@@ -217,6 +222,9 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       break;
     case WM_ACTIVATE:
       previous();
+      // Deactivated: no object stays hot (the edges answer their sizing codes again and the
+      // next press on the active form finds its object afresh).
+      if (LoWord(msg.WParam) == WA_INACTIVE) ClearHotObject();
       RepaintFrame();
       ResetObjectStates();
       RefreshActivation(true);
@@ -235,6 +243,7 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
           // Shown fully transparent; the fade (or the set value) follows at the first tick.
           SetLayered(true);
           SetAlpha(0);
+          fadeAlpha_ = 0;
           SetTimer(form_, 1, 1);
         } else if (!msg.WParam && AlphaBlend) {
           SetLayered(false);
@@ -244,7 +253,7 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       break;
     case WM_TIMER:
       if (msg.WParam == 1 && IsLayeredWindowOS() && (AlphaBlend || AlphaBlendAnimation)) AlphaTimer();
-      else previous();
+      previous();
       break;
     case WM_MOVING:
       if (auto* r = reinterpret_cast<TRect*>(msg.LParam)) {
@@ -296,6 +305,7 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       break;
     case WM_NCACTIVATE:
       NCActive = msg.WParam != 0;
+      if (!NCActive) ClearHotObject();
       msg.Result = 1;
       if (form_->BorderStyle() == bsNone) {
         RefreshActivation(false);
@@ -327,9 +337,7 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       break;
     case WM_ENTERSIZEMOVE:
       ResetObjectStates();
-      hoverTimer_->stop();
-      hotObject_ = -1;
-      capturedObject_ = -1;
+      ClearHotObject();
       InSizeMove = true;
       FullWindowDrag = TForm::DragFullWindows();
       previous();
@@ -694,8 +702,6 @@ void TbsSkinForm::PaintDefaultFrame() {
     }
     c->Font = IsFormActive() ? defCaptionFont_ : defInActiveCaptionFont_;
     if (skinData_ && skinData_->ResourceStrData()) c->Font.Charset = skinData_->ResourceStrData()->CharSet;
-    // The caption is Big5 like the program's other texts unless a character set is given.
-    if (c->Font.Charset == DEFAULT_CHARSET) c->Font.Charset = CHINESEBIG5_CHARSET;
     std::string text = CaptionText();
     if (!text.empty()) {
       TruncateTextToWidth(c, text, bw - L - R);

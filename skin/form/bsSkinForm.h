@@ -177,6 +177,8 @@ class TbsSkinForm : public TComponent {
   bool MorphTimerActive() const;
   bool FrameTimerActive() const;
   void StopTimers();
+  // No object is hot or holds the mouse; hover tracking stops until the mouse comes back.
+  void ClearHotObject();
   // Runs a caption button's command (close, maximize, minimize, roll-up, tray).
   void RunObjectCommand(int command);
   // Opens a button's or animation's menu under screenRect. This is where the skinned menu engine
@@ -239,6 +241,8 @@ class TbsSkinForm : public TComponent {
   void SetLayered(bool on);
   bool layered_ = false;
   void AlphaTimer();
+  // The alpha of the running fade-in (0 while none runs).
+  int fadeAlpha_ = 0;
   TBitmap smallIcon_;
   bool smallIconMade_ = false;
 

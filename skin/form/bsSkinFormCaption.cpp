@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bsEffects.h"
 #include "bsSkinForm.h"
 #include "bsUtils.h"
 
@@ -269,12 +270,22 @@ void TbsSkinForm::RedrawObject(TbsActiveSkinObject* obj) {
   piece.SetSize(obj->ObjectRect.Width(), obj->ObjectRect.Height());
   if (piece.Empty()) return;
   const TRect r = obj->ObjectRect;
-  piece.Canvas()->CopyRect(Rect(0, 0, piece.Width(), piece.Height()), *dc->Bitmap()->Canvas(), r);
+  // Under the object: the kept strip as composed (before the effect), else the window's picture.
+  const bool inTop = r.Bottom <= g.Client().Top;
+  TBitmap& strip = inTop ? stripTop_ : stripBottom_;
+  TRect under = r;
+  if (!inTop) OffsetRect(under, 0, -g.Client().Bottom);
+  if (stripsValid_ && !strip.Empty())
+    piece.Canvas()->CopyRect(Rect(0, 0, piece.Width(), piece.Height()), *strip.Canvas(), under);
+  else if (dc->Bitmap())
+    piece.Canvas()->CopyRect(Rect(0, 0, piece.Width(), piece.Height()), *dc->Bitmap()->Canvas(), r);
   // The piece's canvas lies where the object does.
   piece.Canvas()->SetOrigin(-r.Left, -r.Top);
   obj->Draw(piece.Canvas(), true);
   piece.Canvas()->SetOrigin(0, 0);
-  dc->Draw(r.Left, r.Top, piece);
+  TbsEffectBmp e(piece);
+  ApplyInactiveEffect(e, skinData_->InactiveEffect);
+  e.Draw(dc.Canvas(), r.Left, r.Top);
 }
 
 // ---- timers -------------------------------------------------------------------------------------

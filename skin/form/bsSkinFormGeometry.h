@@ -24,10 +24,10 @@ constexpr int kDefaultMinTrackWidth = 120;
 constexpr int kHoverPeriodMs = 50;
 constexpr int kMorphPeriodMs = 20;
 constexpr int kFramePeriodMs = 25;
-constexpr int kAlphaPeriodMs = 10;
+constexpr int kAlphaPeriodMs = 15;
 // A morph is this many equal steps; the alpha fade-in rises by this much each step.
 constexpr int kMorphSteps = 5;
-constexpr int kAlphaStep = 25;
+constexpr int kAlphaStep = 17;
 }  // namespace bsFormMetrics
 
 // What the layout needs to know of one caption object.

@@ -410,6 +410,12 @@ TEST(bsSkinForm, MessageHandlingAndSkinChanges) {
   EXPECT_EQ(deactivations, 2);
   EXPECT_FALSE(w.sf->NCActive);
 
+  // The alpha fade's timer message reaches the form's own handler afterwards.
+  w.sf->AlphaBlend = true;
+  w.previous.clear();
+  w.form.Perform(WM_TIMER, 1, 0);
+  EXPECT_EQ(std::count(w.previous.begin(), w.previous.end(), unsigned(WM_TIMER)), 1);
+
   // Detaching on destruction gives the form its own handler back.
   delete w.sf;
   w.sf = nullptr;
@@ -417,6 +423,42 @@ TEST(bsSkinForm, MessageHandlingAndSkinChanges) {
   w.form.Perform(WM_NCACTIVATE, 1, 0);
   ASSERT_FALSE(w.previous.empty());
   EXPECT_EQ(w.previous.front(), unsigned(WM_NCACTIVATE));
+}
+
+TEST(bsSkinForm, RemovingTheSkinDataSetFallsBackToTheDefaultFrame) {
+  TSkinOptions o;
+  TSkinnedWindow w(&o, Bounds(0, 0, 200, 100));
+  ASSERT_TRUE(w.sf->Skinned());
+  delete w.data;
+  w.data = nullptr;
+  EXPECT_FALSE(w.sf->Skinned());
+  EXPECT_EQ(w.sf->SkinData(), nullptr);
+  // The next size change and paint use the default frame.
+  w.form.SetBounds(0, 0, 220, 110);
+  EXPECT_EQ(w.form.WindowClientRect(), Rect(3, 22, 217, 107));
+  w.form.RedrawFrame();
+  EXPECT_EQ(w.Frame(0, 0), Sys(cl3DLight));
+  EXPECT_EQ(w.sf->HitTestAt(110, 10), HTCAPTION);
+}
+
+TEST(bsSkinForm, ASizeSetByCodeIsHeldToTheMinimumTrackingSize) {
+  TSkinOptions masked;
+  masked.mask = true;
+  TSkinnedWindow w(&masked, Bounds(0, 0, 90, 50));
+  // The frame picture is 40 x 30 with an 18-pixel client height: 40 x 12 at least.
+  w.form.SetBounds(0, 0, 20, 5);
+  EXPECT_EQ(w.form.Width(), 40);
+  EXPECT_EQ(w.form.Height(), 12);
+  // The region and the frame are those of that size.
+  EXPECT_EQ(w.form.WindowRgn(),
+            TRegion(Rect(0, 0, 40, 12)).Subtracted(TRegion(Rect(0, 0, 2, 2))).Subtracted(TRegion(Rect(38, 0, 40, 2))));
+  w.form.RedrawFrame();
+  EXPECT_EQ(w.Frame(20, 0), PicturePixel(20, 0));
+  // The default frame holds its own minimum.
+  TSkinnedWindow plain(nullptr, Bounds(0, 0, 200, 100));
+  plain.form.SetBounds(0, 0, 50, 10);
+  EXPECT_EQ(plain.form.Width(), 120);
+  EXPECT_EQ(plain.form.Height(), 25);
 }
 
 TEST(bsSkinForm, OwnerMustBeAForm) {
