@@ -53,7 +53,10 @@ TWindowCanvas::TWindowCanvas(TForm* form) : form_(form) {
   if (img.Width() < w || img.Height() < h || img.Empty()) {
     if (img.PixelFormat() != pf32bit) img.SetPixelFormat(pf32bit);
     auto round = [](int v) { return (std::max(1, v) + 127) / 128 * 128; };
-    img.SetSize(std::max(img.Width(), round(w)), std::max(img.Height(), round(h)));
+    // A row length that is a multiple of 4 KB puts every row of a narrow column (the frame's
+    // left and right edges) into the same few cache sets; such widths get 16 pixels more.
+    auto pitched = [](int v) { return v * 4 % 4096 == 0 ? v + 16 : v; };
+    img.SetSize(std::max(img.Width(), pitched(round(w))), std::max(img.Height(), round(h)));
   }  form->paintedSize_ = TSize{w, h};
   canvas_ = img.Canvas();
   canvas_->Save();

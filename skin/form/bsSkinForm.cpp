@@ -608,70 +608,91 @@ void TbsSkinForm::BuildWindowRegion() {
   hasRegion_ = form_->HasWindowRgn();
 }
 
-void TbsSkinForm::DrawFrameObjects(const TbsSkinFormGeometry& g, TBitmap& top, TBitmap& bottom) {
-  // Objects draw at their window coordinates; the bottom strip's canvas is moved to where the
-  // strip lies in the window.
-  if (!bottom.Empty()) bottom.Canvas()->SetOrigin(0, -g.Client().Bottom);
-  for (auto& obj : FrameObjects) {
-    if (!obj->Visible) continue;
-    if (obj->ObjectRect.Bottom > g.Client().Top) {
-      if (!bottom.Empty()) obj->Draw(bottom.Canvas(), false);
-    } else if (!top.Empty()) {
-      obj->Draw(top.Canvas(), false);
-    }
-  }
-  if (!bottom.Empty()) bottom.Canvas()->SetOrigin(0, 0);
+void TbsSkinForm::DrawFrameObjects(const TbsSkinFormGeometry& g, TCanvas* canvas, TPoint topAt, TPoint bottomAt,
+                                   int topHeight, int bottomHeight) {
+  // Objects draw at their window coordinates. The canvas is moved so that each strip's rows lie
+  // where the strip lies, and clipped to the strip as a strip of its own size would be.
+  const TRect& client = g.Client();
+  auto pass = [&](bool bottomStrip) {
+    const TPoint at = bottomStrip ? bottomAt : topAt;
+    const int y = bottomStrip ? client.Bottom : 0, h = bottomStrip ? bottomHeight : topHeight;
+    if (h <= 0) return;
+    canvas->Save();
+    canvas->SetOrigin(at.X, at.Y - y);
+    canvas->IntersectClipRect(Rect(0, y, g.Width(), y + h));
+    for (auto& obj : FrameObjects)
+      if (obj->Visible && (obj->ObjectRect.Bottom > client.Top) == bottomStrip) obj->Draw(canvas, false);
+    canvas->Restore();
+  };
+  pass(false);
+  pass(true);
 }
 
 void TbsSkinForm::PaintSkinnedFrame() {
   const TbsSkinFormGeometry& g = Geometry();
   if (g.Width() < MinTrackWidth() || g.Height() < MinTrackHeight()) return;
   const TbsSkinData& d = *skinData_;
-  const int FrameWidth = g.Width(), FrameHeight = g.Height();
+  const int W = g.Width(), H = g.Height();
   TBitmap* source = !IsFormActive() && !d.InactivePicture->Empty() ? d.InactivePicture.get() : d.Picture.get();
-  // The strips are kept between paints: same-sized strips are filled again without new pictures.
-  // A repaint at the same size from the same picture, with no caption objects drawn into them,
-  // reuses the strips as they are.
-  TBitmap& left = stripLeft_;
-  TBitmap& top = stripTop_;
-  TBitmap& right = stripRight_;
-  TBitmap& bottom = stripBottom_;
-  if (!stripsValid_ || stripsSource_ != source || stripsWidth_ != FrameWidth || stripsHeight_ != FrameHeight ||
-      !FrameObjects.empty()) {
+  // The strips without caption objects are kept between paints of one size, skin and picture;
+  // whatever changes those clears stripsValid_ (the geometry, the skin, the activation's picture).
+  if (stripsSource_ != source) InvalidateFrameStrips();
+  if (!stripsValid_) {
+    // Strips of another size start empty: growing a bitmap would first keep its old pixels.
+    if (stripTop_.Width() != W || stripLeft_.Height() + stripTop_.Height() + stripBottom_.Height() != H) {
+      for (TBitmap* strip : {&stripTop_, &stripBottom_, &stripLeft_, &stripRight_}) {
+        const TPixelFormat format = strip->PixelFormat();
+        *strip = TBitmap();
+        strip->SetPixelFormat(format);
+      }
+    }
     BuildFrameStrips(d.LeftTopPoint, d.RightTopPoint, d.LeftBottomPoint, d.RightBottomPoint, d.ClientRect,
-                     g.LeftTop(), g.RightTop(), g.LeftBottom(), g.RightBottom(), g.Client(), &left, &top, &right,
-                     &bottom, source, Rect(0, 0, source->Width(), source->Height()), FrameWidth, FrameHeight,
+                     g.LeftTop(), g.RightTop(), g.LeftBottom(), g.RightBottom(), g.Client(), &stripLeft_, &stripTop_,
+                     &stripRight_, &stripBottom_, source, Rect(0, 0, source->Width(), source->Height()), W, H,
                      d.LeftStretch, d.TopStretch, d.RightStretch, d.BottomStretch);
-    DrawFrameObjects(g, top, bottom);
     stripsValid_ = true;
     stripsSource_ = source;
-    stripsWidth_ = FrameWidth;
-    stripsHeight_ = FrameHeight;
   }
 
   TWindowCanvas dc(form_);
   if (RectHeight(g.Client()) > 0) dc->ExcludeClipRect(g.Client());
-  const int topH = top.Height();
+  const int topH = stripTop_.Height(), bottomH = stripBottom_.Height();
+  const TPoint bottomAt{0, H - bottomH};
   struct Piece {
     TBitmap* bmp;
     int x, y;
-  } pieces[] = {{&top, 0, 0},
-                {&left, 0, topH},
-                {&right, FrameWidth - right.Width(), topH},
-                {&bottom, 0, FrameHeight - bottom.Height()}};
+  };
   const bool plain = IsFormActive() || !d.AutoRenderingInactiveImage;
-  for (const Piece& p : pieces) {
-    if (p.bmp->Empty()) continue;
-    if (plain) {
+  if (plain) {
+    const Piece pieces[] = {{&stripTop_, 0, 0},
+                            {&stripLeft_, 0, topH},
+                            {&stripRight_, W - stripRight_.Width(), topH},
+                            {&stripBottom_, bottomAt.X, bottomAt.Y}};
+    for (const Piece& p : pieces) {
+      if (p.bmp->Empty()) continue;
       // The strips lie outside the client area by construction; same-format strips are copied
       // straight into the window picture.
       if (!dc->Bitmap() || dc->Origin() != TPoint{} || !CopyStripRows(*dc->Bitmap(), *p.bmp, p.x, p.y))
         dc->Draw(p.x, p.y, *p.bmp);
-    } else {
-      TbsEffectBmp e(*p.bmp);
-      ApplyInactiveEffect(e, d.InactiveEffect);
-      e.Draw(dc.Canvas(), p.x, p.y);
     }
+    // The caption objects draw onto the window's copy of the strips.
+    DrawFrameObjects(g, dc.Canvas(), TPoint{}, bottomAt, topH, bottomH);
+    return;
+  }
+  // The inactive effect covers the objects too: they draw onto copies of the strips, which then
+  // take the effect.
+  TBitmap top = stripTop_, bottom = stripBottom_;
+  if (!top.Empty()) DrawFrameObjects(g, top.Canvas(), TPoint{}, TPoint{}, topH, 0);
+  if (!bottom.Empty()) DrawFrameObjects(g, bottom.Canvas(), TPoint{}, TPoint{}, 0, bottomH);
+  const Piece pieces[] = {{&top, 0, 0},
+                          {&stripLeft_, 0, topH},
+                          {&stripRight_, W - stripRight_.Width(), topH},
+                          {&bottom, bottomAt.X, bottomAt.Y}};
+  for (const Piece& p : pieces) {
+    if (p.bmp->Empty()) continue;
+    TbsEffectBmp e(*p.bmp);
+    ApplyInactiveEffect(e, d.InactiveEffect);
+    e.Draw(dc.Canvas(), p.x, p.y);
   }
 }
 

@@ -231,7 +231,10 @@ class TbsSkinForm : public TComponent {
   void RepaintForm();
   void SkinChangeBegin(TbsSkinData* data);
   void SkinChanged(TbsSkinData* data);
-  void DrawFrameObjects(const TbsSkinFormGeometry& g, TBitmap& top, TBitmap& bottom);
+  // Draws the visible caption objects onto a canvas holding the top strip at topAt and the bottom
+  // strip at bottomAt (the strips' heights given; a height of 0 leaves that strip out).
+  void DrawFrameObjects(const TbsSkinFormGeometry& g, TCanvas* canvas, TPoint topAt, TPoint bottomAt, int topHeight,
+                        int bottomHeight);
   void DrawLogo(TCanvas* canvas, int clientWidth, int clientHeight);
   void HandleNCCalcSize(TMessage& msg);
   void HandleNCHitTest(TMessage& msg);
@@ -267,9 +270,9 @@ class TbsSkinForm : public TComponent {
   int maxMenuItemsInWindow_ = 0;
   int defMenuItemHeight_ = 20;
   bool hasRegion_ = false;
+  // The dirty flag of the kept strips, and the picture they were composed from.
   bool stripsValid_ = false;
   const TBitmap* stripsSource_ = nullptr;
-  int stripsWidth_ = 0, stripsHeight_ = 0;
   QTimer* hoverTimer_ = nullptr;
   QTimer* morphStepTimer_ = nullptr;
   QTimer* frameStepTimer_ = nullptr;
