@@ -82,6 +82,10 @@ class TControl : public TComponent {
   TNotifyEvent OnClick;
   virtual void Click();
 
+  // Sends msg for a toolkit input event in flight (the platform's input routing); true when the
+  // message reached DefaultHandler, i.e. the toolkit's own handling of the event should follow.
+  bool SendFromToolkit(QEvent* event, unsigned msg, WPARAM w, LPARAM l);
+
   QWidget* Widget() const { return widget_; }
   // The widget that holds the control's children and its client area (Widget() but for forms,
   // whose window has a frame around the client).
@@ -159,6 +163,10 @@ class TWinControl : public TControl {
   bool tabStop_ = false;
   int tabOrder_ = -1;
 };
+
+// The control a widget belongs to (the widget's own, or the nearest of its parents'); null for a
+// widget of no control (a modal box).
+TControl* ControlOfWidget(QWidget* widget);
 
 // Message timers: WM_TIMER with the identifier in WParam reaches the control's WindowProc.
 void SetTimer(TControl* control, unsigned id, unsigned milliseconds);
