@@ -1,6 +1,8 @@
-// The skinned frame of a 1920 x 1080 window with the product's skin:
-//   PaintSkinnedFrame (goal: at most 3 x one plain copy of the same frame pixels, in the same run),
-//   as a repaint (strips kept) and composed from the picture again,
+// The skinned frame of a 1920 x 1080 window with the product's skin, against one plain copy of
+// the same number of frame pixels in the same run:
+//   a repaint at one size, caption objects included (goal: at most 2 x the plain copy),
+//   a paint after a size change: the window's size changes by a pixel through the platform and
+//   the frame is painted for the new size (goal: at most 3 x the plain copy),
 //   and one live resize step through the platform's size loop (WM_SIZING to the painted frame).
 #include <benchmark/benchmark.h>
 
@@ -58,27 +60,45 @@ SkinnedWindow& Window() {
   return w;
 }
 
-void BM_PaintSkinnedFrame_1920x1080(benchmark::State& state) {
+// A repaint of the frame at one size: the kept strips and the product skin's caption objects
+// (caption text, buttons) drawn over them.
+void BM_RepaintWithCaptionObjects_1920x1080(benchmark::State& state) {
   SkinnedWindow& w = Window();
+  w.form.SetBounds(0, 0, kW, kH);
+  if (w.sf->FrameObjects.empty()) {
+    state.SkipWithError("the product skin gave no caption objects");
+    return;
+  }
   for (auto _ : state) {
-    w.sf->PaintSkinnedFrame();
+    w.form.Perform(WM_NCPAINT, 0, 0);
     benchmark::DoNotOptimize(w.form.FrameImage().Image().constBits());
   }
+  state.counters["caption_objects"] = double(w.sf->FrameObjects.size());
   state.SetItemsProcessed(state.iterations() * w.FramePixels());
 }
-BENCHMARK(BM_PaintSkinnedFrame_1920x1080)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintWithCaptionObjects_1920x1080)->Unit(benchmark::kMicrosecond);
 
-// The same paint with the strips composed again every time (as after a skin or size change).
-void BM_PaintSkinnedFrameComposed_1920x1080(benchmark::State& state) {
+// The window's width changes by one pixel through the platform (geometry, region and strips made
+// again), then the frame stands painted for the new size.
+void BM_PaintAfterSizeChange_1920x1080(benchmark::State& state) {
   SkinnedWindow& w = Window();
+  w.form.SetBounds(0, 0, kW, kH);
+  int step = 0;
+  long steps = 0, paints = 0;
   for (auto _ : state) {
-    w.sf->InvalidateFrameStrips();
-    w.sf->PaintSkinnedFrame();
+    step ^= 1;
+    const long before = w.paints;
+    w.form.SetBounds(0, 0, kW - step, kH);
+    if (w.paints == before) w.form.Perform(WM_NCPAINT, 0, 0);
+    paints += w.paints - before;
+    ++steps;
     benchmark::DoNotOptimize(w.form.FrameImage().Image().constBits());
   }
+  state.counters["frame_paints_per_step"] = double(paints) / double(std::max<long>(1, steps));
   state.SetItemsProcessed(state.iterations() * w.FramePixels());
+  w.form.SetBounds(0, 0, kW, kH);
 }
-BENCHMARK(BM_PaintSkinnedFrameComposed_1920x1080)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintAfterSizeChange_1920x1080)->Unit(benchmark::kMicrosecond);
 
 // Reference: the same number of pixels copied once, as whole 32-bit rows of the window's width
 // (the strips' format), as the other drawing benchmarks do.

@@ -12,6 +12,7 @@
 
 #include "Forms.h"
 #include "Graphics.h"
+#include "Input.h"
 #include "Text.h"
 
 // Passes the widget's events to the control's WindowProc as window messages.
@@ -40,32 +41,8 @@ WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
   return k;
 }
 
-unsigned VirtualKey(int key) {
-  if (key >= Qt::Key_A && key <= Qt::Key_Z) return unsigned('A' + (key - Qt::Key_A));
-  if (key >= Qt::Key_0 && key <= Qt::Key_9) return unsigned('0' + (key - Qt::Key_0));
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70u + unsigned(key - Qt::Key_F1);
-  switch (key) {
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
-    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
-    default: return 0;
-  }
-}
+// The widget's property that names its control.
+const char kControlProperty[] = "pointzero.control";
 
 LPARAM PointParam(const QPointF& p) { return MakeLParam(int(p.x()), int(p.y())); }
 
@@ -104,7 +81,13 @@ bool TControlBridge::eventFilter(QObject* watched, QEvent* event) {
       unsigned msg = event->type() == QEvent::MouseButtonPress     ? base
                      : event->type() == QEvent::MouseButtonRelease ? base + 1
                                                                    : base + 2;
-      return Dispatch(event, msg, MouseKeys(me->buttons(), me->modifiers()), PointParam(me->position()));
+      const bool stop = Dispatch(event, msg, MouseKeys(me->buttons(), me->modifiers()), PointParam(me->position()));
+      // A right button release nobody took asks for the context menu, at the mouse.
+      if (msg == WM_RBUTTONUP && !stop) {
+        const QPointF g = me->globalPosition();
+        control_->Perform(WM_CONTEXTMENU, WPARAM(control_), MakeLParam(int(g.x()), int(g.y())));
+      }
+      return stop;
     }
     case QEvent::MouseMove: {
       auto* me = static_cast<QMouseEvent*>(event);
@@ -132,12 +115,6 @@ bool TControlBridge::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::FocusIn: return Dispatch(event, WM_SETFOCUS, 0, 0);
     case QEvent::FocusOut: return Dispatch(event, WM_KILLFOCUS, 0, 0);
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-      auto* ke = static_cast<QKeyEvent*>(event);
-      unsigned vk = VirtualKey(ke->key());
-      return Dispatch(event, event->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP, vk, 0);
-    }
     case QEvent::Close: return Dispatch(event, WM_CLOSE, 0, 0);
     case QEvent::Show: return Dispatch(event, WM_SHOWWINDOW, 1, 0);
     case QEvent::Hide: return Dispatch(event, WM_SHOWWINDOW, 0, 0);
@@ -153,6 +130,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {
 
 TControl::~TControl() {
   BeginDestroy();
+  InputControlGone(this);
   KillTimer(this, kAllTimers);
   if (parent_) {
     parent_->ForgetControl(this);
@@ -173,7 +151,11 @@ TControl::~TControl() {
 }
 
 void TControl::SetWidget(QWidget* widget) {
+  StartInputServices();
   widget_ = widget;
+  widget_->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(this)));
+  // Mouse moves reach a control with or without a button down, as WM_MOUSEMOVE does.
+  widget_->setMouseTracking(true);
   bridge_ = new TControlBridge(this);
   widget_->installEventFilter(bridge_);
   widget_->setGeometry(left_, top_, width_, height_);
@@ -183,6 +165,18 @@ void TControl::SetWidget(QWidget* widget) {
 
 void TControl::WatchWidget(QWidget* widget) {
   if (widget && bridge_) widget->installEventFilter(bridge_);
+}
+
+bool TControl::SendFromToolkit(QEvent* event, unsigned msg, WPARAM w, LPARAM l) {
+  return bridge_ ? !bridge_->Dispatch(event, msg, w, l) : true;
+}
+
+TControl* ControlOfWidget(QWidget* widget) {
+  for (QWidget* w = widget; w; w = w->parentWidget()) {
+    const QVariant v = w->property(kControlProperty);
+    if (v.isValid()) return static_cast<TControl*>(v.value<void*>());
+  }
+  return nullptr;
 }
 
 bool TControl::DispatchEvent(QEvent* event, unsigned msg, WPARAM w, LPARAM l) {
@@ -313,6 +307,8 @@ void TControl::WndProc(TMessage& msg) { DefaultHandler(msg); }
 
 void TControl::DefaultHandler(TMessage& msg) {
   if (bridge_ && msg.Native && msg.Native == bridge_->current) bridge_->defaulted = true;
+  // The classic default of these is to ask the parent.
+  if (msg.Msg == WM_CONTEXTMENU && parent_) msg.Result = parent_->Perform(msg.Msg, msg.WParam, msg.LParam);
 }
 
 void TControl::Click() {
@@ -521,6 +517,7 @@ void SimulateClick(TControl* control, TPoint p) {
   QPointF pos = p.X < 0 ? QPointF(w->width() / 2.0, w->height() / 2.0) : QPointF(p.X, p.Y);
   QPointF global = w->mapToGlobal(pos);
   QMouseEvent press(QEvent::MouseButtonPress, pos, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  GiveClickFocus(w);
   QApplication::sendEvent(w, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, pos, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(w, &release);

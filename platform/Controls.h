@@ -84,6 +84,10 @@ class TControl : public TComponent {
   TNotifyEvent OnClick;
   virtual void Click();
 
+  // Sends msg for a toolkit input event in flight (the platform's input routing); true when the
+  // message reached DefaultHandler, i.e. the toolkit's own handling of the event should follow.
+  bool SendFromToolkit(QEvent* event, unsigned msg, WPARAM w, LPARAM l);
+
   QWidget* Widget() const { return widget_; }
   // The widget that holds the control's children and its client area (Widget() but for forms,
   // whose window has a frame around the client).
@@ -189,6 +193,10 @@ class TWinControl : public TControl {
   bool tabStop_ = false;
   int tabOrder_ = -1;
 };
+
+// The control a widget belongs to (the widget's own, or the nearest of its parents'); null for a
+// widget of no control (a modal box).
+TControl* ControlOfWidget(QWidget* widget);
 
 // Delivers a posted message through the event loop (asynchronously).
 void PostMessage(TControl* control, unsigned msg, WPARAM wParam = 0, LPARAM lParam = 0);

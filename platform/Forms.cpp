@@ -53,7 +53,10 @@ TWindowCanvas::TWindowCanvas(TForm* form) : form_(form) {
   if (img.Width() < w || img.Height() < h || img.Empty()) {
     if (img.PixelFormat() != pf32bit) img.SetPixelFormat(pf32bit);
     auto round = [](int v) { return (std::max(1, v) + 127) / 128 * 128; };
-    img.SetSize(std::max(img.Width(), round(w)), std::max(img.Height(), round(h)));
+    // A row length that is a multiple of 4 KB puts every row of a narrow column (the frame's
+    // left and right edges) into the same few cache sets; such widths get 16 pixels more.
+    auto pitched = [](int v) { return v * 4 % 4096 == 0 ? v + 16 : v; };
+    img.SetSize(std::max(img.Width(), pitched(round(w))), std::max(img.Height(), round(h)));
   }  form->paintedSize_ = TSize{w, h};
   canvas_ = img.Canvas();
   canvas_->Save();
@@ -73,6 +76,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner) {
   w->setMouseTracking(true);
   clientWidget_ = new TFormClientWidget(w);
   clientWidget_->setAutoFillBackground(false);
+  clientWidget_->setMouseTracking(true);
   SetWidget(w);
   WatchWidget(clientWidget_);
   SetColor(clBtnFace);
@@ -330,7 +334,34 @@ void TForm::Close() {
 
 bool TForm::Active() const {
   if (formStyle_ == fsMDIChild) return mdiHost_ && ActiveMDIChildOf(mdiHost_) == this;
+  if (activeOverride_ >= 0) return activeOverride_ == 1;
   return Widget() && Widget()->isActiveWindow();
+}
+
+int TForm::PressHitCode(QWidget* receiver, TPoint screen) {
+  if (clientWidget_ && (receiver == clientWidget_ || clientWidget_->isAncestorOf(receiver))) return HTCLIENT;
+  if (!Frameless()) return HTCLIENT;
+  return HitTest(screen);
+}
+
+void TForm::ChangeActivation(bool active, unsigned how) {
+  activeOverride_ = active ? 1 : 0;
+  Perform(WM_NCACTIVATE, active ? 1 : 0, 0);
+  Perform(WM_ACTIVATE, how, 0);
+  if (!active && Frameless()) Perform(WM_NCMOUSELEAVE);
+}
+
+bool TForm::ActivateForPress(int hitCode, unsigned mouseMessage) {
+  const LRESULT answer = Perform(WM_MOUSEACTIVATE, WPARAM(this), MakeLParam(hitCode, int(mouseMessage)));
+  if (answer == MA_NOACTIVATE || answer == MA_NOACTIVATEANDEAT) return answer == MA_NOACTIVATEANDEAT;
+  for (int i = 0; i < Application()->FormCount(); ++i) {
+    TForm* f = Application()->Forms(i);
+    if (f != this && f->formStyle_ != fsMDIChild && f->Widget() && f->Widget()->isWindow() && f->Active())
+      f->ChangeActivation(false, WA_INACTIVE);
+  }
+  ChangeActivation(true, WA_CLICKACTIVE);
+  if (Widget()) Widget()->activateWindow();
+  return answer == MA_ACTIVATEANDEAT;
 }
 
 void TForm::ApplyCaption() {
@@ -379,11 +410,14 @@ bool TForm::FilterEvent(QObject* watched, QEvent* event, bool& handled) {
       case QEvent::MouseButtonDblClick: {
         handled = true;
         auto* me = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress && !Active())
-          Perform(WM_MOUSEACTIVATE, 0, MakeLParam(HTCLIENT, int(ButtonMessage(me, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN))));
         QPointF p = me->position();
-        return DispatchEvent(event, ButtonMessage(me, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN), KeysOf(me),
-                             MakeLParam(int(p.x()), int(p.y())));
+        const unsigned msg = ButtonMessage(me, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN);
+        const bool stop = DispatchEvent(event, msg, KeysOf(me), MakeLParam(int(p.x()), int(p.y())));
+        if (msg == WM_RBUTTONUP && !stop) {
+          const TPoint g = GlobalPoint(me);
+          Perform(WM_CONTEXTMENU, WPARAM(this), MakeLParam(g.X, g.Y));
+        }
+        return stop;
       }
       case QEvent::MouseMove: {
         handled = true;
@@ -425,12 +459,28 @@ bool TForm::FilterEvent(QObject* watched, QEvent* event, bool& handled) {
       // An MDI child hears of activation from its MDI client, not from the window it is in.
       if (formStyle_ == fsMDIChild) return false;
       const bool on = event->type() == QEvent::WindowActivate;
+      // A click told the form already: the window system is catching up.
+      if (activeOverride_ >= 0) {
+        const bool told = (activeOverride_ == 1) == on;
+        activeOverride_ = -1;
+        if (told) return false;
+      }
       try {
         Perform(WM_NCACTIVATE, on ? 1 : 0, 0);
       } catch (const std::exception& e) {
         Application()->HandleException(e);
       }
-      return DispatchEvent(event, WM_ACTIVATE, on ? WA_ACTIVE : WA_INACTIVE, 0);
+      const bool stop = DispatchEvent(event, WM_ACTIVATE, on ? WA_ACTIVE : WA_INACTIVE, 0);
+      // The mouse is not over the frame of a window that lost activation as far as its frame
+      // objects go: the form drops any hover look.
+      if (!on && Frameless()) {
+        try {
+          Perform(WM_NCMOUSELEAVE);
+        } catch (const std::exception& e) {
+          Application()->HandleException(e);
+        }
+      }
+      return stop;
     }
     case QEvent::Show: {
       handled = true;
@@ -478,10 +528,6 @@ void TForm::NonClientMouse(QEvent* event) {
     if (Perform(WM_SETCURSOR, 0, MakeLParam(hit, int(WM_MOUSEMOVE))) == 0) SetSizeCursor(hit);
     Perform(WM_NCMOUSEMOVE, WPARAM(hit), ScreenParam(screen));
     return;
-  }
-  if (event->type() == QEvent::MouseButtonPress && !Active()) {
-    Perform(WM_MOUSEACTIVATE, 0, MakeLParam(hit, int(ButtonMessage(me, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN))));
-    if (Widget()) Widget()->activateWindow();
   }
   Perform(ButtonMessage(me, WM_NCLBUTTONDOWN, WM_NCRBUTTONDOWN, WM_NCMBUTTONDOWN), WPARAM(hit), ScreenParam(screen));
 }

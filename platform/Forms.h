@@ -148,6 +148,16 @@ class TForm : public TWinControl {
   void Close();
   // The form's window is the active window (an MDI child: the active child of its MDI form).
   bool Active() const;
+  // A mouse press on the window while the form is inactive (the platform's input routing calls
+  // it before the press goes on): WM_MOUSEACTIVATE (WParam the form, LParam the hit code and
+  // the mouse message); unless the answer is MA_NOACTIVATE(ANDEAT), the form that was active
+  // gets WM_NCACTIVATE (0), WM_ACTIVATE (WA_INACTIVE) and, when frameless, WM_NCMOUSELEAVE, and
+  // this form WM_NCACTIVATE (1) and WM_ACTIVATE (WA_CLICKACTIVE), all before the press is routed;
+  // the window system's own activation events that follow are not told twice. True when the
+  // answer asks to eat the press.
+  bool ActivateForPress(int hitCode, unsigned mouseMessage);
+  // The hit code of a press at a screen point on one of the form's widgets.
+  int PressHitCode(QWidget* receiver, TPoint screenPoint);
 
   // ---- Window state and MDI (the MDI part lives in Mdi.cpp) ---------------------------------
   // A top-level form uses the window system's states; an MDI child is minimized to a small
@@ -198,6 +208,10 @@ class TForm : public TWinControl {
   int HitTest(TPoint screenPoint);
   void DefaultNCPaint();
   void SetSizeCursor(int hitCode);
+  // Tells the form of its activation (WM_NCACTIVATE, WM_ACTIVATE; a form that loses it also
+  // hears that the mouse left its frame) ahead of the window system.
+  void ChangeActivation(bool active, unsigned how);
+  int activeOverride_ = -1;  // 0/1 while the window system has not yet caught up; -1 otherwise
 
   TFormBorderStyle borderStyle_ = bsSizeable;
   bool shownOnce_ = false;

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,8 +19,24 @@
 #include "Forms.h"
 #include "Text.h"
 
+namespace {
+// A push button that draws the focus rectangle while it has the focus.
+class TPushButtonWidget : public QPushButton {
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPushButton::paintEvent(e);
+    if (!hasFocus()) return;
+    QPainter p(this);
+    QPen pen(palette().color(QPalette::ButtonText), 1, Qt::DotLine);
+    p.setPen(pen);
+    const int d = TButton::kFocusInset;
+    p.drawRect(QRect(d, d, width() - 2 * d - 1, height() - 2 * d - 1));
+  }
+};
+}  // namespace
+
 TButton::TButton(TComponent* owner) : TWinControl(owner) {
-  auto* b = new QPushButton();
+  auto* b = new TPushButtonWidget();
   SetWidget(b);
   QObject::connect(b, &QPushButton::clicked, [this] {
     try {
@@ -29,6 +46,25 @@ TButton::TButton(TComponent* owner) : TWinControl(owner) {
     }
   });
   UpdateFocusPolicy();
+}
+
+void TButton::WndProc(TMessage& msg) {
+  switch (msg.Msg) {
+    case WM_GETDLGCODE:
+      msg.Result = DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+      return;
+    case WM_KEYDOWN:
+      if (msg.WParam == VK_RETURN) {
+        Click();
+        return;
+      }
+      break;
+    case WM_CHAR:
+      if (msg.WParam == '\r') return;  // the key's press clicked already
+      break;
+    default: break;
+  }
+  TWinControl::WndProc(msg);
 }
 
 void TButton::ApplyCaption() {
@@ -282,8 +318,11 @@ void TMaskEdit::KeyDown(unsigned vk) {
       break;
     }
     case VK_ESCAPE:
-      // Abandons the changes made since the field was entered.
-      SetText(textAtEnter_);
+      // Abandons the changes made since the field was entered: the characters come back as
+      // they were shown then.
+      if (charsAtEnter_.size() == chars_.size()) chars_ = charsAtEnter_;
+      modified_ = false;
+      cursor_ = std::min(cursor_, int(chars_.size()));
       break;
     default: break;
   }
@@ -305,16 +344,24 @@ void TMaskEdit::ValidateEdit() {
 
 void TMaskEdit::WndProc(TMessage& msg) {
   switch (msg.Msg) {
+    case WM_GETDLGCODE:
+      msg.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+      return;
     case WM_SETFOCUS:
-      textAtEnter_ = Text();
-      modified_ = false;
+      if (!reentering_) {
+        charsAtEnter_ = chars_;
+        modified_ = false;
+      }
+      reentering_ = false;
       break;
     case WM_KILLFOCUS:
       TWinControl::WndProc(msg);
       try {
         ValidateEdit();
       } catch (...) {
-        // The field keeps the focus; the error goes to the standard error box.
+        // The field keeps the focus and the entry goes on; the error goes to the standard
+        // error box.
+        reentering_ = true;
         QTimer::singleShot(0, Widget(), [this] { SetFocus(); });
         throw;
       }
@@ -513,6 +560,14 @@ std::string ProgramText(const QString& text) {
 }
 
 }  // namespace
+
+void TMemo::WndProc(TMessage& msg) {
+  if (msg.Msg == WM_GETDLGCODE) {
+    msg.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL | (WantTabs ? unsigned(DLGC_WANTTAB) : 0u);
+    return;
+  }
+  TWinControl::WndProc(msg);
+}
 
 void TMemo::AddLine(const std::string& line) {
   lines_.push_back(line);

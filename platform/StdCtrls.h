@@ -13,11 +13,16 @@ class QLabel;
 class QPlainTextEdit;
 class QCheckBox;
 
+// A push button: a click, Space (the toolkit's own) or Enter while it has the focus runs
+// OnClick; the focused button shows the dotted focus rectangle inside its edge.
 class TButton : public TWinControl {
  public:
   explicit TButton(TComponent* owner);
+  // Distance of the focus rectangle from the button's edge.
+  static constexpr int kFocusInset = 4;
  protected:
   void ApplyCaption() override;
+  void WndProc(TMessage& msg) override;
 };
 
 // A flat button; the caption in the program's code page.
@@ -104,7 +109,11 @@ class TMaskEdit : public TWinControl {
   bool saveLiterals_ = true;
   char blank_ = '_';
   bool modified_ = false;
-  std::string textAtEnter_;
+  // The characters as they were shown when the field was entered (what Esc brings back), and
+  // whether the focus is coming back after a failed check (the entry goes on: neither they nor
+  // the modified flag start afresh).
+  std::string charsAtEnter_;
+  bool reentering_ = false;
   int cursor_ = 0;
   bool readOnly_ = false;
   bool hasUndo_ = false;
@@ -134,9 +143,11 @@ class TLabel : public TControl {
   void ApplyCaption() override;
 };
 
+// A multi-line edit. Tab moves on to the next control unless WantTabs (then it types a tab).
 class TMemo : public TWinControl {
  public:
   explicit TMemo(TComponent* owner);
+  bool WantTabs = false;
   // Lines as the program gave them (Big5 bytes).
   int LineCount() const { return int(lines_.size()); }
   const std::string& Line(int i) const { return lines_.at(std::size_t(i)); }
@@ -166,6 +177,7 @@ class TMemo : public TWinControl {
   bool CanUndo() { return Perform(EM_CANUNDO) != 0; }
 
  protected:
+  void WndProc(TMessage& msg) override;
   void DefaultHandler(TMessage& msg) override;
 
  private:

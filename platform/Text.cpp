@@ -73,8 +73,9 @@ const char* CodePageOfCharset(int charset) {
     case 162: return "CP1254";
     case 204: return "CP1251";
     case 238: return "CP1250";
+    case 0: return "CP1252";  // ANSI: Western
     default: return SystemCodePage();
   }
 }
 
-const char* SystemCodePage() { return "CP1252"; }
+const char* SystemCodePage() { return "CP950"; }

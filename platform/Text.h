@@ -15,7 +15,8 @@ QString DecodeCodePage(const std::string& bytes, const char* codePage);
 std::string EncodeCodePage(const QString& text, const char* codePage);
 
 // Code page of a font character set number (136 Chinese Big5, 134 GB2312, 128 Shift-JIS,
-// 129 Hangul, 0 or 1 the system code page).
+// 129 Hangul, 0 Western, 1 and any other the system code page).
 const char* CodePageOfCharset(int charset);
-// The system code page of single-byte texts such as a skin's INI (Windows-1252 here).
+// The system's code page: what a text without a character set of its own is read in (Big5,
+// code page 950, the code page of the program's own texts).
 const char* SystemCodePage();

@@ -8,6 +8,8 @@
 #include "bsEffects.h"
 #include "bsUtils.h"
 
+using namespace bsFormMetrics;
+
 namespace {
 
 constexpr unsigned kCaptionStyleMask = 0xFF3FFFFFu;  // clears WS_BORDER and WS_DLGFRAME
@@ -43,18 +45,6 @@ void Frame3D(TCanvas* c, TRect& r, TColor topLeft, TColor bottomRight) {
   r.Top += 1;
   r.Right -= 1;
   r.Bottom -= 1;
-}
-
-void ApplyInactiveEffect(TbsEffectBmp& bmp, TbsInactiveEffect effect) {
-  switch (effect) {
-    case ieBrightness: bmp.ChangeBrightness(0.5); break;
-    case ieDarkness: bmp.ChangeDarkness(0.3); break;
-    case ieNoise: bmp.AddNoise(50); break;
-    case ieSplitBlur: bmp.SplitBlur(1); break;
-    case ieInvert: bmp.Invert(); break;
-    case ieGrayScale:
-    default: bmp.GrayScale(); break;
-  }
 }
 
 // Region of the black pixels of a mask strip placed at (x, y).
@@ -98,13 +88,13 @@ TbsSkinForm::TbsSkinForm(TComponent* owner) : TComponent(owner) {
   DefMenuItemFont.Color = clWindowText;
 
   hoverTimer_ = new QTimer();
-  hoverTimer_->setInterval(50);
+  hoverTimer_->setInterval(kHoverPeriodMs);
   QObject::connect(hoverTimer_, &QTimer::timeout, [this] { HoverTimerTick(); });
   morphStepTimer_ = new QTimer();
-  morphStepTimer_->setInterval(20);
+  morphStepTimer_->setInterval(kMorphPeriodMs);
   QObject::connect(morphStepTimer_, &QTimer::timeout, [this] { MorphStepTimerTick(); });
   frameStepTimer_ = new QTimer();
-  frameStepTimer_->setInterval(25);
+  frameStepTimer_->setInterval(kFramePeriodMs);
   QObject::connect(frameStepTimer_, &QTimer::timeout, [this] { FrameStepTimerTick(); });
 
   form_->BorderIcons = 0;
@@ -130,8 +120,12 @@ TbsSkinForm::~TbsSkinForm() {
 void TbsSkinForm::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation != opRemove) return;
-  if (component == skinData_) skinData_ = nullptr;
   if (component == menusSkinData_) menusSkinData_ = nullptr;
+  if (component == skinData_) {
+    skinData_ = nullptr;
+    // The form falls back to its default frame; the freed set's objects go with it.
+    if (!Destroying() && form_ && !form_->Destroying()) ApplySkin();
+  }
 }
 
 void TbsSkinForm::SetSkinData(TbsSkinData* data) {
@@ -149,6 +143,7 @@ void TbsSkinForm::SetMenusSkinData(TbsSkinData* data) {
 
 void TbsSkinForm::SetShowIcon(bool v) {
   showIcon_ = v;
+  InvalidateGeometry();
   RepaintFrame();
 }
 
@@ -168,6 +163,11 @@ void TbsSkinForm::SetDefCaptionFont(const TFont& f) {
 void TbsSkinForm::SetDefInActiveCaptionFont(const TFont& f) {
   defInActiveCaptionFont_ = f;
   if (!skinned_) RepaintFrame();
+}
+
+void TbsSkinForm::ClearHotObject() {
+  hoverTimer_->stop();
+  hotObject_ = previousHotObject_ = capturedObject_ = -1;
 }
 
 void TbsSkinForm::StopTimers() {
@@ -203,10 +203,17 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
         break;
       }
       previous();
-      FrameWidth = form_->Width();
-      FrameHeight = form_->Height();
+      // A size set by code is held to the minimum tracking size, as a sized window is (the
+      // rolled-up and minimized heights are that size).
+      if (form_->BorderStyle() != bsNone && !ChangingSkin && msg.WParam != SIZE_MINIMIZED &&
+          (form_->Width() < MinTrackWidth() || form_->Height() < MinTrackHeight())) {
+        form_->SetBounds(form_->Left(), form_->Top(), std::max(form_->Width(), MinTrackWidth()),
+                         std::max(form_->Height(), MinTrackHeight()));
+        break;
+      }
+      SetFrameSize(form_->Width(), form_->Height());
       if (!skinned_) RepaintFrame();
-      else if (skinData_ && FrameWidth >= MinTrackWidth() && FrameHeight >= MinTrackHeight()) UpdateFrame(true);
+      else if (form_->Width() >= MinTrackWidth() && form_->Height() >= MinTrackHeight()) UpdateFrame();
       if (AlphaBlend && AlphaBlendValue != 255 && IsLayeredWindowOS()) {
         RepaintFrame();
         RepaintForm();
@@ -215,6 +222,9 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       break;
     case WM_ACTIVATE:
       previous();
+      // Deactivated: no object stays hot (the edges answer their sizing codes again and the
+      // next press on the active form finds its object afresh).
+      if (LoWord(msg.WParam) == WA_INACTIVE) ClearHotObject();
       RepaintFrame();
       ResetObjectStates();
       RefreshActivation(true);
@@ -233,6 +243,7 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
           // Shown fully transparent; the fade (or the set value) follows at the first tick.
           SetLayered(true);
           SetAlpha(0);
+          fadeAlpha_ = 0;
           SetTimer(form_, 1, 1);
         } else if (!msg.WParam && AlphaBlend) {
           SetLayered(false);
@@ -242,7 +253,7 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       break;
     case WM_TIMER:
       if (msg.WParam == 1 && IsLayeredWindowOS() && (AlphaBlend || AlphaBlendAnimation)) AlphaTimer();
-      else previous();
+      previous();
       break;
     case WM_MOVING:
       if (auto* r = reinterpret_cast<TRect*>(msg.LParam)) {
@@ -294,6 +305,7 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       break;
     case WM_NCACTIVATE:
       NCActive = msg.WParam != 0;
+      if (!NCActive) ClearHotObject();
       msg.Result = 1;
       if (form_->BorderStyle() == bsNone) {
         RefreshActivation(false);
@@ -317,20 +329,15 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
     case WM_SIZING:
       if (InSizeMove && FullWindowDrag) {
         previous();
-        if (auto* r = reinterpret_cast<TRect*>(msg.LParam)) {
-          FrameWidth = r->Width();
-          FrameHeight = r->Height();
-        }
-        if (skinData_ && form_->Width() >= MinTrackWidth() && form_->Height() >= MinTrackHeight()) UpdateFrame(true);
+        if (auto* r = reinterpret_cast<TRect*>(msg.LParam)) SetFrameSize(r->Width(), r->Height());
+        if (skinned_ && form_->Width() >= MinTrackWidth() && form_->Height() >= MinTrackHeight()) UpdateFrame();
       } else {
         previous();
       }
       break;
     case WM_ENTERSIZEMOVE:
       ResetObjectStates();
-      hoverTimer_->stop();
-      HotObject = -1;
-      CapturedObject = -1;
+      ClearHotObject();
       InSizeMove = true;
       FullWindowDrag = TForm::DragFullWindows();
       previous();
@@ -339,7 +346,7 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       // The loop runs alongside the message flow here: its end is where it is over.
       InSizeMove = false;
       hoverTimer_->stop();
-      HotObject = PreviousHotObject = CapturedObject = -1;
+      hotObject_ = previousHotObject_ = capturedObject_ = -1;
       if (skinData_ && !skinData_->Empty()) RepaintFrame();
       previous();
       break;
@@ -367,10 +374,11 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
 
 void TbsSkinForm::SkinChangeBegin(TbsSkinData* data) {
   if (!data || data != skinData_) return;
-  InvalidateFrameStrips();
   skinned_ = false;
   StopTimers();
   FrameObjects.clear();
+  hotObject_ = previousHotObject_ = capturedObject_ = -1;
+  InvalidateGeometry();
   ForEachControl(form_, [data](TControl* c) {
     if (auto* client = dynamic_cast<TbsSkinChangeClient*>(c); client && client->SkinChangeData() == data)
       client->PrepareSkinChange();
@@ -386,8 +394,8 @@ void TbsSkinForm::SkinChanged(TbsSkinData* data) {
 }
 
 void TbsSkinForm::ApplySkin() {
-  InvalidateFrameStrips();
-  HotObject = PreviousHotObject = CapturedObject = -1;
+  InvalidateGeometry();
+  hotObject_ = previousHotObject_ = capturedObject_ = -1;
   skinned_ = skinData_ && !skinData_->Empty();
   if (skinned_) {
     BuildFrameObjects();
@@ -406,9 +414,8 @@ void TbsSkinForm::ApplySkin() {
     if (form_->Height() != MinTrackHeight()) form_->SetHeight(MinTrackHeight());
     if (Minimized && form_->Width() != MinTrackWidth()) form_->SetWidth(MinTrackWidth());
   }
-  FrameWidth = form_->Width();
-  FrameHeight = form_->Height();
-  if (skinned_) UpdateFrame(true);
+  SetFrameSize(form_->Width(), form_->Height());
+  if (skinned_) UpdateFrame();
   form_->FrameChanged();
   RepaintForm();
   RefreshActivation(true);
@@ -455,41 +462,55 @@ void TbsSkinForm::NudgeWidth() {
 
 // ---- geometry -----------------------------------------------------------------------------------
 
-int TbsSkinForm::DefaultCaptionHeight() const {
+bool TbsSkinForm::ToolWindow() const {
   const TFormBorderStyle s = form_->BorderStyle();
-  return s == bsToolWindow || s == bsSizeToolWin ? 15 : 19;
+  return s == bsToolWindow || s == bsSizeToolWin;
 }
 
-int TbsSkinForm::DefaultButtonSize() const {
-  const TFormBorderStyle s = form_->BorderStyle();
-  return s == bsToolWindow || s == bsSizeToolWin ? 13 : 17;
+void TbsSkinForm::SetFrameSize(int width, int height) {
+  frameWidth_ = width;
+  frameHeight_ = height;
 }
 
-void TbsSkinForm::ComputeFrameGeometry() {
-  if (FrameWidth == 0) FrameWidth = form_->Width();
-  if (FrameHeight == 0) FrameHeight = form_->Height();
-  if (!skinned_) return;
-  const TbsSkinData& d = *skinData_;
-  const int PW = d.Picture->Width(), PH = d.Picture->Height();
-  const int dw = FrameWidth - PW, dh = FrameHeight - PH;
-  ScaledLeftTop = d.LeftTopPoint;
-  ScaledRightTop = Point(d.RightTopPoint.X + dw, d.RightTopPoint.Y);
-  ScaledLeftBottom = Point(d.LeftBottomPoint.X, d.LeftBottomPoint.Y + dh);
-  ScaledRightBottom = Point(d.RightBottomPoint.X + dw, d.RightBottomPoint.Y + dh);
-  const TRect& CL = d.ClientRect;
-  ScaledClientRect = Rect(CL.Left, CL.Top, CL.Right + dw, CL.Bottom + dh);
-  ScaledCaptionRect = d.CaptionRect;
-  if (!IsNullRect(ScaledCaptionRect)) ScaledCaptionRect.Right += dw;
-  ScaledButtonsRect = d.ButtonsRect;
-  if (!IsNullRect(ScaledButtonsRect) && ScaledButtonsRect.Left > PW / 2) OffsetRect(ScaledButtonsRect, dw, 0);
-  ButtonsLeftAligned = d.ButtonsInLeft;
-  ButtonGap = d.ButtonsOffset;
-  ScaledHitTestLeftTop = d.HitTestLeftTopPoint;
-  ScaledHitTestRightTop = Point(d.HitTestRightTopPoint.X + dw, d.HitTestRightTopPoint.Y);
-  ScaledHitTestLeftBottom = Point(d.HitTestLeftBottomPoint.X, d.HitTestLeftBottomPoint.Y + dh);
-  ScaledHitTestRightBottom = Point(d.HitTestRightBottomPoint.X + dw, d.HitTestRightBottomPoint.Y + dh);
-  const TRect& MA = d.MaskRectArea;
-  ScaledMaskArea = Rect(MA.Left, MA.Top, MA.Right + dw, MA.Bottom + dh);
+void TbsSkinForm::InvalidateGeometry() {
+  geometryValid_ = false;
+  InvalidateFrameStrips();
+}
+
+const TbsSkinFormGeometry& TbsSkinForm::Geometry() {
+  if (frameWidth_ == 0) frameWidth_ = form_->Width();
+  if (frameHeight_ == 0) frameHeight_ = form_->Height();
+  const bool tool = ToolWindow();
+  if (geometryValid_ && geometry_.Width() == frameWidth_ && geometry_.Height() == frameHeight_ &&
+      geometry_.Skinned() == skinned_ && geometryToolWindow_ == tool)
+    return geometry_;
+  std::vector<TbsObjectSlot> placed;
+  placed.reserve(FrameObjects.size());
+  for (const auto& o : FrameObjects) {
+    TbsObjectSlot s;
+    s.Kind = o->IsCaptionObject() ? TbsObjectSlot::okCaption
+             : o->IsStdButton()   ? TbsObjectSlot::okStdButton
+             : o->IsAnimation()   ? TbsObjectSlot::okAnimation
+                                  : TbsObjectSlot::okOther;
+    s.Command = o->Command();
+    s.SkinRect = o->SkinRect;
+    s.InAPicture = o->SkinRectInAPicture;
+    s.Visible = o->Visible;
+    if (skinned_ && s.Command == cmSysMenu && ShowIcon()) {
+      const TBitmap& icon = SmallIcon();
+      s.Size = TSize{icon.Width(), icon.Height()};
+    } else {
+      s.Size = TSize{o->SkinRect.Width(), o->SkinRect.Height()};
+    }
+    placed.push_back(s);
+  }
+  geometry_ = skinned_ ? TbsSkinFormGeometry::ForSkin(*skinData_, frameWidth_, frameHeight_, placed)
+                       : TbsSkinFormGeometry::ForDefault(tool, frameWidth_, frameHeight_, placed);
+  geometryToolWindow_ = tool;
+  for (std::size_t i = 0; i < FrameObjects.size(); ++i) FrameObjects[i]->ObjectRect = geometry_.ObjectRects()[i];
+  geometryValid_ = true;
+  InvalidateFrameStrips();
+  return geometry_;
 }
 
 TRect TbsSkinForm::ClientRectForSize(int width, int height) {
@@ -507,23 +528,11 @@ void TbsSkinForm::HandleNCCalcSize(TMessage& msg) {
   auto* p = reinterpret_cast<TNCCalcSizeParams*>(msg.LParam);
   if (!p || form_->BorderStyle() == bsNone) return;
   TRect& r = p->rgrc[0];
-  if (skinned_) {
-    ComputeFrameGeometry();
-    const TbsSkinData& d = *skinData_;
-    const int PW = d.Picture->Width(), PH = d.Picture->Height();
-    const TRect& CL = d.ClientRect;
-    r.Left += CL.Left;
-    r.Top += CL.Top;
-    r.Right -= PW - CL.Right;
-    r.Bottom -= PH - CL.Bottom;
-  } else {
-    r.Left += 3;
-    r.Top += DefaultCaptionHeight() + 3;
-    r.Right -= 3;
-    r.Bottom -= 3;
-  }
-  if (r.Left > r.Right) r.Right = r.Left;
-  if (r.Top > r.Bottom) r.Bottom = r.Top;
+  // The client of a window of the proposed size, moved to where the proposed rectangle lies.
+  TRect client = skinned_ ? TbsSkinFormGeometry::ForSkin(*skinData_, r.Width(), r.Height(), {}).Client()
+                          : TbsSkinFormGeometry::DefaultClient(ToolWindow(), r.Width(), r.Height());
+  OffsetRect(client, r.Left, r.Top);
+  r = client;
 }
 
 int TbsSkinForm::MinTrackWidth() const {
@@ -531,12 +540,12 @@ int TbsSkinForm::MinTrackWidth() const {
     const int pw = skinData_->Picture->Width();
     return MinWidth > pw && !Minimized ? MinWidth : pw;
   }
-  return MinWidth <= 0 ? 120 : MinWidth;
+  return MinWidth <= 0 ? kDefaultMinTrackWidth : MinWidth;
 }
 
 int TbsSkinForm::MinTrackHeight() const {
   const int frame = skinned_ ? skinData_->Picture->Height() - RectHeight(skinData_->ClientRect)
-                             : DefaultCaptionHeight() + 6;
+                             : TbsSkinFormGeometry::DefaultCaptionHeight(ToolWindow()) + 2 * kDefaultBorder;
   if (RolledUp || Minimized) return frame;
   return MinHeight > frame ? MinHeight : frame;
 }
@@ -559,10 +568,9 @@ int TbsSkinForm::MaxTrackHeight() const {
 
 // ---- frame and region ---------------------------------------------------------------------------
 
-void TbsSkinForm::UpdateFrame(bool relayout) {
+void TbsSkinForm::UpdateFrame() {
   if (!skinned_) return;
-  ComputeFrameGeometry();
-  if (relayout) LayoutFrameObjects();
+  Geometry();
   BuildWindowRegion();
   if (!hasRegion_) RepaintFrame();
 }
@@ -580,150 +588,141 @@ void TbsSkinForm::BuildWindowRegion() {
   }
   if (!skinData_ || skinData_->Empty() || skinData_->MaskPicture->Empty()) {
     detach();
-    MaskStripTop = TBitmap();
-    MaskStripBottom = TBitmap();
-    MaskStripLeft = TBitmap();
-    MaskStripRight = TBitmap();
+    maskStripTop_ = TBitmap();
+    maskStripBottom_ = TBitmap();
+    maskStripLeft_ = TBitmap();
+    maskStripRight_ = TBitmap();
     return;
   }
   const TbsSkinData& d = *skinData_;
+  const TbsSkinFormGeometry& g = Geometry();
+  const TRect& mask = g.MaskArea();
   BuildFrameMaskStrips(d.LeftTopPoint, d.RightTopPoint, d.LeftBottomPoint, d.RightBottomPoint, d.MaskRectArea,
-                       ScaledLeftTop, ScaledRightTop, ScaledLeftBottom, ScaledRightBottom, ScaledMaskArea,
-                       d.MaskPicture.get(), &MaskStripTop, &MaskStripLeft, &MaskStripRight, &MaskStripBottom,
-                       FrameWidth, FrameHeight);
-  TRegion topBottom = StripRegion(MaskStripTop, 0, 0).United(StripRegion(MaskStripBottom, 0, ScaledMaskArea.Bottom));
-  TRegion leftRight = StripRegion(MaskStripLeft, 0, ScaledMaskArea.Top)
-                          .United(StripRegion(MaskStripRight, ScaledMaskArea.Right, ScaledMaskArea.Top));
+                       g.LeftTop(), g.RightTop(), g.LeftBottom(), g.RightBottom(), mask, d.MaskPicture.get(),
+                       &maskStripTop_, &maskStripLeft_, &maskStripRight_, &maskStripBottom_, g.Width(), g.Height());
+  TRegion topBottom = StripRegion(maskStripTop_, 0, 0).United(StripRegion(maskStripBottom_, 0, mask.Bottom));
+  TRegion leftRight = StripRegion(maskStripLeft_, 0, mask.Top).United(StripRegion(maskStripRight_, mask.Right, mask.Top));
   TRegion region = topBottom.United(leftRight);
-  if (!IsNullRect(ScaledMaskArea)) region = region.United(TRegion(ScaledMaskArea));
+  if (!IsNullRect(mask)) region = region.United(TRegion(mask));
   form_->SetWindowRgn(region, true);
   hasRegion_ = form_->HasWindowRgn();
 }
 
-void TbsSkinForm::DrawFrameObjects(TBitmap& top, TBitmap& bottom) {
-  for (auto& obj : FrameObjects) {
-    if (!obj->Visible) continue;
-    if (obj->ObjectRect.Bottom > ScaledClientRect.Top) {
-      if (bottom.Empty()) continue;
-      const TRect saved = obj->ObjectRect;
-      OffsetRect(obj->ObjectRect, 0, -ScaledClientRect.Bottom);
-      obj->Draw(bottom.Canvas(), false);
-      obj->ObjectRect = saved;
-    } else if (!top.Empty()) {
-      obj->Draw(top.Canvas(), false);
-    }
-  }
+void TbsSkinForm::DrawFrameObjects(const TbsSkinFormGeometry& g, TCanvas* canvas, TPoint topAt, TPoint bottomAt,
+                                   int topHeight, int bottomHeight) {
+  // Objects draw at their window coordinates. The canvas is moved so that each strip's rows lie
+  // where the strip lies, and clipped to the strip as a strip of its own size would be.
+  const TRect& client = g.Client();
+  auto pass = [&](bool bottomStrip) {
+    const TPoint at = bottomStrip ? bottomAt : topAt;
+    const int y = bottomStrip ? client.Bottom : 0, h = bottomStrip ? bottomHeight : topHeight;
+    if (h <= 0) return;
+    canvas->Save();
+    canvas->SetOrigin(at.X, at.Y - y);
+    canvas->IntersectClipRect(Rect(0, y, g.Width(), y + h));
+    for (auto& obj : FrameObjects)
+      if (obj->Visible && (obj->ObjectRect.Bottom > client.Top) == bottomStrip) obj->Draw(canvas, false);
+    canvas->Restore();
+  };
+  pass(false);
+  pass(true);
 }
 
 void TbsSkinForm::PaintSkinnedFrame() {
-  if (FrameWidth == 0) FrameWidth = form_->Width();
-  if (FrameHeight == 0) FrameHeight = form_->Height();
-  if (FrameWidth < MinTrackWidth() || FrameHeight < MinTrackHeight()) return;
-  ComputeFrameGeometry();
-  LayoutFrameObjects();
+  const TbsSkinFormGeometry& g = Geometry();
+  if (g.Width() < MinTrackWidth() || g.Height() < MinTrackHeight()) return;
   const TbsSkinData& d = *skinData_;
+  const int W = g.Width(), H = g.Height();
   TBitmap* source = !IsFormActive() && !d.InactivePicture->Empty() ? d.InactivePicture.get() : d.Picture.get();
-  // The strips are kept between paints: same-sized strips are filled again without new pictures.
-  // A repaint at the same size from the same picture, with no caption objects drawn into them,
-  // reuses the strips as they are.
-  TBitmap& left = StripLeft;
-  TBitmap& top = StripTop;
-  TBitmap& right = StripRight;
-  TBitmap& bottom = StripBottom;
-  if (!stripsValid_ || stripsSource_ != source || stripsWidth_ != FrameWidth || stripsHeight_ != FrameHeight ||
-      !FrameObjects.empty()) {
+  // The strips without caption objects are kept between paints of one size, skin and picture;
+  // whatever changes those clears stripsValid_ (the geometry, the skin, the activation's picture).
+  if (stripsSource_ != source) InvalidateFrameStrips();
+  if (!stripsValid_) {
+    // Strips of another size start empty: growing a bitmap would first keep its old pixels.
+    if (stripTop_.Width() != W || stripLeft_.Height() + stripTop_.Height() + stripBottom_.Height() != H) {
+      for (TBitmap* strip : {&stripTop_, &stripBottom_, &stripLeft_, &stripRight_}) {
+        const TPixelFormat format = strip->PixelFormat();
+        *strip = TBitmap();
+        strip->SetPixelFormat(format);
+      }
+    }
     BuildFrameStrips(d.LeftTopPoint, d.RightTopPoint, d.LeftBottomPoint, d.RightBottomPoint, d.ClientRect,
-                     ScaledLeftTop, ScaledRightTop, ScaledLeftBottom, ScaledRightBottom, ScaledClientRect, &left, &top,
-                     &right, &bottom, source, Rect(0, 0, source->Width(), source->Height()), FrameWidth, FrameHeight,
+                     g.LeftTop(), g.RightTop(), g.LeftBottom(), g.RightBottom(), g.Client(), &stripLeft_, &stripTop_,
+                     &stripRight_, &stripBottom_, source, Rect(0, 0, source->Width(), source->Height()), W, H,
                      d.LeftStretch, d.TopStretch, d.RightStretch, d.BottomStretch);
-    DrawFrameObjects(top, bottom);
     stripsValid_ = true;
     stripsSource_ = source;
-    stripsWidth_ = FrameWidth;
-    stripsHeight_ = FrameHeight;
   }
 
   TWindowCanvas dc(form_);
-  if (RectHeight(ScaledClientRect) > 0) dc->ExcludeClipRect(ScaledClientRect);
-  const int topH = top.Height();
+  if (RectHeight(g.Client()) > 0) dc->ExcludeClipRect(g.Client());
+  const int topH = stripTop_.Height(), bottomH = stripBottom_.Height();
+  const TPoint bottomAt{0, H - bottomH};
   struct Piece {
     TBitmap* bmp;
     int x, y;
-  } pieces[] = {{&top, 0, 0},
-                {&left, 0, topH},
-                {&right, FrameWidth - right.Width(), topH},
-                {&bottom, 0, FrameHeight - bottom.Height()}};
+  };
   const bool plain = IsFormActive() || !d.AutoRenderingInactiveImage;
-  for (const Piece& p : pieces) {
-    if (p.bmp->Empty()) continue;
-    if (plain) {
+  if (plain) {
+    const Piece pieces[] = {{&stripTop_, 0, 0},
+                            {&stripLeft_, 0, topH},
+                            {&stripRight_, W - stripRight_.Width(), topH},
+                            {&stripBottom_, bottomAt.X, bottomAt.Y}};
+    for (const Piece& p : pieces) {
+      if (p.bmp->Empty()) continue;
       // The strips lie outside the client area by construction; same-format strips are copied
       // straight into the window picture.
       if (!dc->Bitmap() || dc->Origin() != TPoint{} || !CopyStripRows(*dc->Bitmap(), *p.bmp, p.x, p.y))
         dc->Draw(p.x, p.y, *p.bmp);
-    } else {
-      TbsEffectBmp e(*p.bmp);
-      ApplyInactiveEffect(e, d.InactiveEffect);
-      e.Draw(dc.Canvas(), p.x, p.y);
     }
+    // The caption objects draw onto the window's copy of the strips.
+    DrawFrameObjects(g, dc.Canvas(), TPoint{}, bottomAt, topH, bottomH);
+    return;
   }
-}
-
-void TbsSkinForm::LayoutDefaultButtons() {
-  // Buttons run from the right edge (close, maximize, minimize, roll-up, tray), the system-menu
-  // button sits at the left; the caption band lies between them.
-  DefaultCaptionRect = Rect(3, 3, FrameWidth - 3, DefaultCaptionHeight());
-  const int size = DefaultButtonSize();
-  int x = FrameWidth - 3;
-  for (int command : {int(cmClose), int(cmMaximize), int(cmMinimize), int(cmRollUp), int(cmMinimizeToTray)}) {
-    for (auto& obj : FrameObjects) {
-      if (obj->Command() == command && obj->Visible && obj->SkinRectInAPicture) {
-        obj->ObjectRect = Rect(x - size, 4, x, 4 + size);
-        x -= size;
-        break;
-      }
-    }
-  }
-  DefaultCaptionRect.Right = x;
-  x = DefaultCaptionRect.Left;
-  for (auto& obj : FrameObjects) {
-    if (obj->Command() == cmSysMenu && obj->Visible && obj->SkinRectInAPicture) {
-      const int w = size, h = size;
-      obj->ObjectRect = Rect(x, 4, x + w, 4 + h);
-      DefaultCaptionRect.Left = x + w;
-      break;
-    }
+  // The inactive effect covers the objects too: they draw onto copies of the strips, which then
+  // take the effect.
+  TBitmap top = stripTop_, bottom = stripBottom_;
+  if (!top.Empty()) DrawFrameObjects(g, top.Canvas(), TPoint{}, TPoint{}, topH, 0);
+  if (!bottom.Empty()) DrawFrameObjects(g, bottom.Canvas(), TPoint{}, TPoint{}, 0, bottomH);
+  const Piece pieces[] = {{&top, 0, 0},
+                          {&stripLeft_, 0, topH},
+                          {&stripRight_, W - stripRight_.Width(), topH},
+                          {&bottom, bottomAt.X, bottomAt.Y}};
+  for (const Piece& p : pieces) {
+    if (p.bmp->Empty()) continue;
+    TbsEffectBmp e(*p.bmp);
+    ApplyInactiveEffect(e, d.InactiveEffect);
+    e.Draw(dc.Canvas(), p.x, p.y);
   }
 }
 
 void TbsSkinForm::PaintDefaultFrame() {
-  if (FrameWidth == 0) FrameWidth = form_->Width();
-  if (FrameHeight == 0) FrameHeight = form_->Height();
   if (FrameObjects.empty()) CreateDefaultButtons();
-  LayoutDefaultButtons();
-  const int dch = DefaultCaptionHeight();
+  const TbsSkinFormGeometry& g = Geometry();
+  const int FrameWidth = g.Width(), FrameHeight = g.Height();
+  const int dch = g.CaptionHeight();
+  const int border = kDefaultBorder;
+  const TRect& band = g.CaptionBand();
   TBitmap caption;
   caption.SetPixelFormat(pf24bit);
-  caption.SetSize(std::max(0, FrameWidth - 6), dch);
+  caption.SetSize(std::max(0, FrameWidth - 2 * border), dch);
   if (!caption.Empty()) {
     TCanvas* c = caption.Canvas();
     const int bw = caption.Width();
     c->Brush.Style = bsSolid;
     c->Brush.Color = clBtnFace;
     c->FillRect(Rect(0, 0, bw, dch));
-    const int L = DefaultCaptionRect.Left - 3;
-    const int R = bw - DefaultCaptionRect.Right;
+    const int L = band.Left - border;
+    const int R = bw - band.Right;
     if (dch - 6 >= 0) {
       for (int i = 0; i < dch - 5; ++i) {
         c->Pen.Color = i % 2 == 0 ? clBtnHighlight : clBtnShadow;
         c->MoveTo(L + 2, 2 + i);
-        c->LineTo(DefaultCaptionRect.Right - 6, 2 + i);
+        c->LineTo(band.Right - 2 * border, 2 + i);
       }
     }
     c->Font = IsFormActive() ? defCaptionFont_ : defInActiveCaptionFont_;
     if (skinData_ && skinData_->ResourceStrData()) c->Font.Charset = skinData_->ResourceStrData()->CharSet;
-    // The caption is Big5 like the program's other texts unless a character set is given.
-    if (c->Font.Charset == DEFAULT_CHARSET) c->Font.Charset = CHINESEBIG5_CHARSET;
     std::string text = CaptionText();
     if (!text.empty()) {
       TruncateTextToWidth(c, text, bw - L - R);
@@ -736,19 +735,16 @@ void TbsSkinForm::PaintDefaultFrame() {
       c->Brush.Style = bsClear;
       c->TextOut(x + 3, y, text);
     }
-    // The default buttons draw into the caption band.
-    for (auto& obj : FrameObjects) {
-      if (!obj->Visible) continue;
-      const TRect saved = obj->ObjectRect;
-      OffsetRect(obj->ObjectRect, -3, -3);
-      obj->Draw(c, true);
-      obj->ObjectRect = saved;
-    }
+    // The default buttons draw into the caption band, whose canvas lies where the band does.
+    c->SetOrigin(-border, -border);
+    for (auto& obj : FrameObjects)
+      if (obj->Visible) obj->Draw(c, true);
+    c->SetOrigin(0, 0);
   }
 
   TWindowCanvas dc(form_);
-  dc->ExcludeClipRect(Rect(3, dch + 3, FrameWidth - 3, FrameHeight - 3));
-  if (!caption.Empty()) dc->Draw(3, 3, caption);
+  dc->ExcludeClipRect(g.Client());
+  if (!caption.Empty()) dc->Draw(border, border, caption);
   TRect r = Rect(0, 0, FrameWidth, FrameHeight);
   Frame3D(dc.Canvas(), r, cl3DLight, cl3DDkShadow);
   Frame3D(dc.Canvas(), r, clBtnHighlight, clBtnShadow);
@@ -825,7 +821,7 @@ TPoint TbsSkinForm::ScreenToWindow(TPoint screen) const {
 
 void TbsSkinForm::HandleNCHitTest(TMessage& msg) {
   const TPoint p = ScreenToWindow(TPoint{LoWord(msg.LParam), HiWord(msg.LParam)});
-  const int code = skinned_ ? HitTestSkinned(p.X, p.Y) : HitTestDefault(p.X, p.Y);
+  const int code = HitTestAt(p.X, p.Y);
   msg.Result = code;
   // Hot-object tracking of the caption objects starts from here.
   if (code == HTOBJECT && !hoverTimer_->isActive() && !FrameObjects.empty()) {
@@ -842,61 +838,61 @@ bool OnCaptionObject(const std::vector<std::unique_ptr<TbsActiveSkinObject>>& ob
 }
 }  // namespace
 
-int TbsSkinForm::HitTestSkinned(int x, int y) {
-  ComputeFrameGeometry();
+int TbsSkinForm::HitTestAt(int x, int y) {
+  const TbsSkinFormGeometry& g = Geometry();
+  return skinned_ ? HitTestSkinned(g, x, y) : HitTestDefault(g, x, y);
+}
+
+int TbsSkinForm::HitTestSkinned(const TbsSkinFormGeometry& g, int x, int y) {
   const TPoint p{x, y};
+  const TRect& client = g.Client();
   const bool onCaption = OnCaptionObject(FrameObjects, p);
   if (RolledUp || Minimized) return onCaption ? HTCAPTION : HTOBJECT;
-  if (HotObject >= 0 && !onCaption && !PtInRect(ScaledClientRect, p) && !form_->InSizeMoveLoop()) return HTOBJECT;
+  if (hotObject_ >= 0 && !onCaption && !PtInRect(client, p) && !form_->InSizeMoveLoop()) return HTOBJECT;
   auto rest = [&]() -> int {
-    if (PtInRect(ScaledClientRect, p)) return HTCLIENT;
+    if (PtInRect(client, p)) return HTCLIENT;
     return onCaption ? HTCAPTION : HTOBJECT;
   };
   if (Maximized || !form_->Sizeable()) return rest();
 
   const int b = skinData_->BorderWidth;
-  const int W = FrameWidth, H = FrameHeight;
+  const int W = g.Width(), H = g.Height();
   const TPoint probes[] = {{x - b, y}, {x, y - b}, {x + b, y}, {x, y + b}};
   bool nearEdge = false;
   if (skinData_->MaskPicture->Empty()) {
     for (const TPoint& q : probes) nearEdge = nearEdge || !PtInRect(Rect(0, 0, W, H), q);
-  } else if (!PtInRect(ScaledMaskArea, p)) {
+  } else if (!PtInRect(g.MaskArea(), p)) {
     for (const TPoint& q : probes) nearEdge = nearEdge || !IsInsideMask(q.X, q.Y);
   }
   if (nearEdge) {
-    const TPoint& lt = ScaledHitTestLeftTop;
-    const TPoint& rt = ScaledHitTestRightTop;
-    const TPoint& lb = ScaledHitTestLeftBottom;
-    const TPoint& rb = ScaledHitTestRightBottom;
+    const TPoint lt = g.HitLeftTop(), rt = g.HitRightTop(), lb = g.HitLeftBottom(), rb = g.HitRightBottom();
     if (x <= lt.X && y <= lt.Y) return HTTOPLEFT;
     if (x >= rt.X && y <= rt.Y) return HTTOPRIGHT;
     if (x <= lb.X && y >= lb.Y) return HTBOTTOMLEFT;
     if (x >= rb.X && y >= rb.Y) return HTBOTTOMRIGHT;
-    if (PtInRect(Rect(lt.X, 0, rt.X, ScaledClientRect.Top), p)) return HTTOP;
-    if (PtInRect(Rect(lb.X, ScaledClientRect.Bottom, rb.X, H), p)) return HTBOTTOM;
-    if (PtInRect(Rect(0, lt.Y, ScaledClientRect.Left, lb.Y), p)) return HTLEFT;
-    if (PtInRect(Rect(ScaledClientRect.Right, rt.Y, W, rb.Y), p)) return HTRIGHT;
+    if (PtInRect(Rect(lt.X, 0, rt.X, client.Top), p)) return HTTOP;
+    if (PtInRect(Rect(lb.X, client.Bottom, rb.X, H), p)) return HTBOTTOM;
+    if (PtInRect(Rect(0, lt.Y, client.Left, lb.Y), p)) return HTLEFT;
+    if (PtInRect(Rect(client.Right, rt.Y, W, rb.Y), p)) return HTRIGHT;
   }
   return rest();
 }
 
-bool TbsSkinForm::IsInsideMask(int x, int y) {
-  if (PtInRect(ScaledMaskArea, Point(x, y))) return true;
-  const TRect& m = ScaledMaskArea;
+bool TbsSkinForm::IsInsideMask(int x, int y) const {
+  const TRect& m = geometry_.MaskArea();
+  if (PtInRect(m, Point(x, y))) return true;
   TColor c;
-  if (y <= m.Top) c = MaskStripTop.Pixel(x, y);
-  else if (y >= m.Bottom) c = MaskStripBottom.Pixel(x, y - m.Bottom);
-  else if (x <= m.Left) c = MaskStripLeft.Pixel(x, y - m.Top);
-  else c = MaskStripRight.Pixel(x - m.Right, y - m.Top);
+  if (y <= m.Top) c = maskStripTop_.Pixel(x, y);
+  else if (y >= m.Bottom) c = maskStripBottom_.Pixel(x, y - m.Bottom);
+  else if (x <= m.Left) c = maskStripLeft_.Pixel(x, y - m.Top);
+  else c = maskStripRight_.Pixel(x - m.Right, y - m.Top);
   return c == 0;
 }
 
-int TbsSkinForm::HitTestDefault(int x, int y) {
-  if (FrameWidth == 0) FrameWidth = form_->Width();
-  if (FrameHeight == 0) FrameHeight = form_->Height();
-  const int W = FrameWidth, H = FrameHeight;
+int TbsSkinForm::HitTestDefault(const TbsSkinFormGeometry& g, int x, int y) {
+  const int W = g.Width(), H = g.Height();
   if (!(Maximized || RolledUp || Minimized || !form_->Sizeable())) {
-    if (HotObject >= 0) return HTOBJECT;
+    if (hotObject_ >= 0) return HTOBJECT;
     if (x <= 2 && y <= 2) return HTTOPLEFT;
     if (x >= W - 2 && y <= 2) return HTTOPRIGHT;
     if (x <= 2 && y >= H - 2) return HTBOTTOMLEFT;
@@ -906,9 +902,8 @@ int TbsSkinForm::HitTestDefault(int x, int y) {
     if (x >= W - 2) return HTRIGHT;
     if (y >= H - 2) return HTBOTTOM;
   }
-  LayoutDefaultButtons();
   const TPoint p{x, y};
-  if (PtInRect(DefaultCaptionRect, p)) return HTCAPTION;
-  if (PtInRect(Rect(3, DefaultCaptionHeight() + 3, W - 3, H - 3), p)) return HTCLIENT;
+  if (PtInRect(g.CaptionBand(), p)) return HTCAPTION;
+  if (PtInRect(g.Client(), p)) return HTCLIENT;
   return HTOBJECT;
 }

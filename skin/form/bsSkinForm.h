@@ -15,6 +15,7 @@
 #include "Messages.h"
 #include "Types.h"
 #include "bsSkinData.h"
+#include "bsSkinFormGeometry.h"
 #include "bsSkinFormObjects.h"
 
 class QTimer;
@@ -103,8 +104,6 @@ class TbsSkinForm : public TComponent {
   TForm* Form() const { return form_; }
   bool Skinned() const { return skinned_; }
   std::vector<std::unique_ptr<TbsActiveSkinObject>> FrameObjects;
-  int FrameWidth = 0;
-  int FrameHeight = 0;
   bool NCActive = false;
   bool InSizeMove = false;
   bool FullWindowDrag = false;
@@ -116,18 +115,15 @@ class TbsSkinForm : public TComponent {
   int HeightBeforeRollUp = 0;
   // Window rectangle to return to; empty while the window is in its normal state.
   TRect RestoreBounds;
-  int HotObject = -1, PreviousHotObject = -1, CapturedObject = -1;
+  // The object under the mouse and the one holding the mouse (-1: none).
+  int HotObject() const { return hotObject_; }
+  int CapturedObject() const { return capturedObject_; }
 
-  // Frame geometry of the current size (window coordinates).
-  TPoint ScaledLeftTop, ScaledRightTop, ScaledLeftBottom, ScaledRightBottom;
-  TRect ScaledClientRect, ScaledCaptionRect, ScaledButtonsRect, ScaledMaskArea;
-  TPoint ScaledHitTestLeftTop, ScaledHitTestRightTop, ScaledHitTestLeftBottom, ScaledHitTestRightBottom;
-  int ButtonGap = 0;
-  bool ButtonsLeftAligned = false;
-  TRect DefaultCaptionRect;
-  TBitmap MaskStripTop, MaskStripBottom, MaskStripLeft, MaskStripRight;
-  // Off-screen frame strips of the last skinned paint, reused while size, picture and skin stay.
-  TBitmap StripTop, StripBottom, StripLeft, StripRight;
+  // The frame geometry of the current size, skin and objects (made again when one changed).
+  const TbsSkinFormGeometry& Geometry();
+  // Marks the geometry (and the frame cache built on it) out of date.
+  void InvalidateGeometry();
+  // Marks the kept frame strips out of date: the next paint composes them again.
   void InvalidateFrameStrips() { stripsValid_ = false; }
   bool HasWindowRegion() const { return hasRegion_; }
 
@@ -140,9 +136,6 @@ class TbsSkinForm : public TComponent {
   bool IsFormActive() const;
   void NudgeWidth();
 
-  void UpdateFrame(bool relayout);
-  void ComputeFrameGeometry();
-  void BuildWindowRegion();
   void PaintSkinnedFrame();
   void PaintDefaultFrame();
   void PaintClientBackground(TCanvas* canvas);
@@ -150,31 +143,29 @@ class TbsSkinForm : public TComponent {
   int MinTrackHeight() const;
   int MaxTrackWidth() const;
   int MaxTrackHeight() const;
-  int DefaultCaptionHeight() const;
-  int DefaultButtonSize() const;
   // The client rectangle (window coordinates) for a window of the given size.
   TRect ClientRectForSize(int width, int height);
-
-  int HitTestSkinned(int x, int y);
-  int HitTestDefault(int x, int y);
-  bool IsInsideMask(int x, int y);
+  // The hit code of a point in window coordinates (what WM_NCHITTEST answers for it).
+  int HitTestAt(int x, int y);
+  // The window region from the skin's mask for the current size (none without a mask).
+  void BuildWindowRegion();
+  // A window point lies inside the mask's solid part.
+  bool IsInsideMask(int x, int y) const;
   // A screen point of a non-client message in window coordinates.
   TPoint ScreenToWindow(TPoint screen) const;
 
   // Caption objects: build the skin's objects (or the default buttons), apply the border icons,
-  // lay them out for the frame, track the hot object, route the frame's mouse messages.
+  // track the hot object, route the frame's mouse messages.
   void BuildFrameObjects();
   void CreateDefaultButtons();
   void ApplyButtonVisibility();
   void LoadDefaultHints();
-  void LayoutFrameObjects();
-  void LayoutDefaultButtons();
+  // The hover test at a window point: the object under it becomes the hot object.
   void TestHotObject(int x, int y, bool inFrame);
-  void RouteFrameMouse(TMessage& msg);
   void ResetObjectStates();
   // Repaints one object straight onto the window picture (redraw flag set).
   void RedrawObject(TbsActiveSkinObject* obj);
-  // The three timers: hover tracking (50 ms), morph steps (20 ms), animation frames (25 ms).
+  // The three timers: hover tracking, morph steps, animation frames (periods in bsFormMetrics).
   // Their ticks are these handlers.
   void HoverTimerTick();
   void MorphStepTimerTick();
@@ -186,6 +177,8 @@ class TbsSkinForm : public TComponent {
   bool MorphTimerActive() const;
   bool FrameTimerActive() const;
   void StopTimers();
+  // No object is hot or holds the mouse; hover tracking stops until the mouse comes back.
+  void ClearHotObject();
   // Runs a caption button's command (close, maximize, minimize, roll-up, tray).
   void RunObjectCommand(int command);
   // Opens a button's or animation's menu under screenRect. This is where the skinned menu engine
@@ -227,11 +220,21 @@ class TbsSkinForm : public TComponent {
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
+  bool ToolWindow() const;
+  void UpdateFrame();
+  int HitTestSkinned(const TbsSkinFormGeometry& g, int x, int y);
+  int HitTestDefault(const TbsSkinFormGeometry& g, int x, int y);
+  void RouteFrameMouse(TMessage& msg);
+  // The frame size the geometry is made for (the window's, or the size a live resize proposes).
+  void SetFrameSize(int width, int height);
   void RepaintFrame();
   void RepaintForm();
   void SkinChangeBegin(TbsSkinData* data);
   void SkinChanged(TbsSkinData* data);
-  void DrawFrameObjects(TBitmap& top, TBitmap& bottom);
+  // Draws the visible caption objects onto a canvas holding the top strip at topAt and the bottom
+  // strip at bottomAt (the strips' heights given; a height of 0 leaves that strip out).
+  void DrawFrameObjects(const TbsSkinFormGeometry& g, TCanvas* canvas, TPoint topAt, TPoint bottomAt, int topHeight,
+                        int bottomHeight);
   void DrawLogo(TCanvas* canvas, int clientWidth, int clientHeight);
   void HandleNCCalcSize(TMessage& msg);
   void HandleNCHitTest(TMessage& msg);
@@ -241,10 +244,21 @@ class TbsSkinForm : public TComponent {
   void SetLayered(bool on);
   bool layered_ = false;
   void AlphaTimer();
+  // The alpha of the running fade-in (0 while none runs).
+  int fadeAlpha_ = 0;
   TBitmap smallIcon_;
   bool smallIconMade_ = false;
 
   TForm* form_ = nullptr;
+  int frameWidth_ = 0, frameHeight_ = 0;
+  TbsSkinFormGeometry geometry_;
+  bool geometryValid_ = false;
+  bool geometryToolWindow_ = false;
+  int hotObject_ = -1, previousHotObject_ = -1, capturedObject_ = -1;
+  // Mask strips of the current size (the window region and the mask hit test read them).
+  TBitmap maskStripTop_, maskStripBottom_, maskStripLeft_, maskStripRight_;
+  // Off-screen frame strips of the last skinned paint, kept while size, picture and skin stay.
+  TBitmap stripTop_, stripBottom_, stripLeft_, stripRight_;
   TWndMethod previousWindowProc_;
   TbsSkinData* skinData_ = nullptr;
   TbsSkinData* menusSkinData_ = nullptr;
@@ -256,9 +270,9 @@ class TbsSkinForm : public TComponent {
   int maxMenuItemsInWindow_ = 0;
   int defMenuItemHeight_ = 20;
   bool hasRegion_ = false;
+  // The dirty flag of the kept strips, and the picture they were composed from.
   bool stripsValid_ = false;
   const TBitmap* stripsSource_ = nullptr;
-  int stripsWidth_ = 0, stripsHeight_ = 0;
   QTimer* hoverTimer_ = nullptr;
   QTimer* morphStepTimer_ = nullptr;
   QTimer* frameStepTimer_ = nullptr;

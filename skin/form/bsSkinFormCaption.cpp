@@ -7,12 +7,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bsEffects.h"
 #include "bsSkinForm.h"
 #include "bsUtils.h"
 
+using namespace bsFormMetrics;
+
 void TbsSkinForm::BuildFrameObjects() {
   FrameObjects.clear();
-  HotObject = PreviousHotObject = CapturedObject = -1;
+  hotObject_ = previousHotObject_ = capturedObject_ = -1;
+  InvalidateGeometry();
   if (!skinData_ || skinData_->Empty()) return;
   TbsSkinData* d = skinData_;
   for (const auto& desc : d->SkinObjects) {
@@ -32,7 +36,8 @@ void TbsSkinForm::BuildFrameObjects() {
 
 void TbsSkinForm::CreateDefaultButtons() {
   FrameObjects.clear();
-  HotObject = PreviousHotObject = CapturedObject = -1;
+  hotObject_ = previousHotObject_ = capturedObject_ = -1;
+  InvalidateGeometry();
   const std::pair<const char*, TbsStdCommand> buttons[] = {
       {"closebutton", cmClose},   {"maxbutton", cmMaximize},    {"minbutton", cmMinimize},
       {"rollupbutton", cmRollUp}, {"sysmenubutton", cmSysMenu}, {"traybutton", cmMinimizeToTray}};
@@ -69,6 +74,7 @@ void TbsSkinForm::ApplyButtonVisibility() {
       default: break;  // close is never hidden by the border icons
     }
   }
+  InvalidateGeometry();
   LoadDefaultHints();
 }
 
@@ -92,129 +98,12 @@ void TbsSkinForm::LoadDefaultHints() {
   }
 }
 
-namespace {
-// Where a picture rect lies relative to the frame picture's four corner regions.
-enum TCorner { cNone, cLT, cRT, cLB, cRB };
-}  // namespace
-
-void TbsSkinForm::LayoutFrameObjects() {
-  if (!skinned_ || FrameObjects.empty()) return;
-  const TbsSkinData& d = *skinData_;
-  const int PW = d.Picture->Width(), PH = d.Picture->Height();
-  const int dw = FrameWidth - PW, dh = FrameHeight - PH;
-  const TRect regions[] = {Rect(0, 0, d.LeftTopPoint.X, d.LeftTopPoint.Y),
-                           Rect(d.RightTopPoint.X, 0, PW, d.RightTopPoint.Y),
-                           Rect(0, d.LeftBottomPoint.Y, d.LeftBottomPoint.X, PH),
-                           Rect(d.RightBottomPoint.X, d.RightBottomPoint.Y, PW, PH)};
-  auto where = [&](TPoint p) {
-    for (int i = 0; i < 4; ++i)
-      if (PtInRect(regions[i], p)) return TCorner(i + 1);
-    return cNone;
-  };
-  // 1. Objects painted in the frame picture follow the corner they belong to.
-  for (auto& obj : FrameObjects) {
-    if (obj->SkinRectInAPicture) continue;
-    TRect r = obj->SkinRect;
-    const TPoint tl{r.Left, r.Top}, br{r.Right, r.Bottom};
-    auto inside = [&](int i) { return PtInRect(regions[i], tl) && PtInRect(regions[i], br); };
-    if (inside(0)) {
-    } else if (inside(1)) {
-      OffsetRect(r, dw, 0);
-    } else if (inside(2)) {
-      OffsetRect(r, 0, dh);
-    } else if (inside(3)) {
-      OffsetRect(r, dw, dh);
-    } else {
-      const TCorner a = where(tl), b = where(br);
-      if (a == cLT && b == cRB) {
-        r.Right += dw;
-        r.Bottom += dh;
-      } else if (a == cLT && b == cRT) {
-        r.Right += dw;
-      } else if (a == cLB && b == cRB) {
-        r.Right += dw;
-        OffsetRect(r, 0, dh);
-      } else if (a == cLT && b == cLB) {
-        r.Bottom += dh;
-      } else if (a == cRT && b == cRB) {
-        OffsetRect(r, dw, 0);
-        r.Bottom += dh;
-      }
-    }
-    obj->ObjectRect = r;
-  }
-  // 2. Buttons drawn from the active pictures are placed in the buttons (or caption) rect.
-  TRect place;
-  bool onCaption = false;
-  if (IsNullRect(ScaledButtonsRect) && !IsNullRect(ScaledCaptionRect)) {
-    place = ScaledCaptionRect;
-    onCaption = true;
-  } else if (!IsNullRect(ScaledButtonsRect)) {
-    place = ScaledButtonsRect;
-  } else {
-    return;
-  }
-  auto takesPart = [](const TbsActiveSkinObject& o) {
-    return o.Visible && o.SkinRectInAPicture && (o.IsStdButton() || o.IsAnimation());
-  };
-  auto size = [this](const TbsActiveSkinObject& o) {
-    if (o.Command() == cmSysMenu && ShowIcon()) {
-      const TBitmap& icon = SmallIcon();
-      return TSize{icon.Width(), icon.Height()};
-    }
-    return TSize{o.SkinRect.Width(), o.SkinRect.Height()};
-  };
-  TbsActiveSkinObject* caption = nullptr;
-  TbsActiveSkinObject* sysMenu = nullptr;
-  for (auto& obj : FrameObjects) {
-    if (!caption && obj->IsCaptionObject()) caption = obj.get();
-    if (!sysMenu && takesPart(*obj) && obj->Command() == cmSysMenu) sysMenu = obj.get();
-  }
-  std::vector<TbsActiveSkinObject*> row;
-  for (int command : {int(cmClose), int(cmMaximize), int(cmMinimize), int(cmRollUp), int(cmMinimizeToTray)}) {
-    for (auto& obj : FrameObjects) {
-      if (takesPart(*obj) && obj->Command() == command) {
-        row.push_back(obj.get());
-        break;
-      }
-    }
-  }
-  for (auto& obj : FrameObjects)
-    if (takesPart(*obj) && obj->Command() == cmDefault) row.push_back(obj.get());
-  const int y = place.Top;
-  if (!ButtonsLeftAligned) {
-    int x = place.Right;
-    for (TbsActiveSkinObject* o : row) {
-      const TSize s = size(*o);
-      o->ObjectRect = Rect(x - s.cx, y, x, y + s.cy);
-      x -= s.cx + ButtonGap;
-    }
-    if (caption && onCaption) caption->ObjectRect.Right = x + ButtonGap;
-    if (sysMenu) {
-      const TSize s = size(*sysMenu);
-      x = ScaledCaptionRect.Left;
-      const int top = ScaledCaptionRect.Height() / 2 + ScaledCaptionRect.Top - s.cy / 2;
-      sysMenu->ObjectRect = Rect(x, top, x + s.cx, top + s.cy);
-      x += s.cx + ButtonGap;
-      if (caption) caption->ObjectRect.Left = x - ButtonGap;
-    }
-  } else {
-    int x = place.Left;
-    if (onCaption && sysMenu) row.push_back(sysMenu);
-    for (TbsActiveSkinObject* o : row) {
-      const TSize s = size(*o);
-      o->ObjectRect = Rect(x, y, x + s.cx, y + s.cy);
-      x += s.cx + ButtonGap;
-    }
-    if (caption && onCaption) caption->ObjectRect.Left = x + ButtonGap;
-  }
-}
-
 // ---- hot object, capture and mouse routing ------------------------------------------------------
 
 void TbsSkinForm::TestHotObject(int x, int y, bool inFrame) {
   if (FrameObjects.empty() || !IsFormActive()) return;
-  PreviousHotObject = HotObject;
+  Geometry();  // objects lie where the current geometry places them
+  previousHotObject_ = hotObject_;
   int found = -1;
   for (int i = 0; i < int(FrameObjects.size()); ++i) {
     const auto& o = FrameObjects[std::size_t(i)];
@@ -223,16 +112,16 @@ void TbsSkinForm::TestHotObject(int x, int y, bool inFrame) {
       break;
     }
   }
-  HotObject = inFrame ? found : -1;
-  if (CapturedObject >= 0 && HotObject != CapturedObject) HotObject = -1;
-  if (HotObject == PreviousHotObject) return;
+  hotObject_ = inFrame ? found : -1;
+  if (capturedObject_ >= 0 && hotObject_ != capturedObject_) hotObject_ = -1;
+  if (hotObject_ == previousHotObject_) return;
   // The hint window comes with the skinned hints; until then objects only change their looks.
-  if (PreviousHotObject >= 0 && PreviousHotObject < int(FrameObjects.size())) {
-    auto& prev = FrameObjects[std::size_t(PreviousHotObject)];
+  if (previousHotObject_ >= 0 && previousHotObject_ < int(FrameObjects.size())) {
+    auto& prev = FrameObjects[std::size_t(previousHotObject_)];
     if (prev->Enabled && prev->Visible) prev->MouseLeave();
   }
-  if (HotObject >= 0 && HotObject < int(FrameObjects.size())) {
-    auto& hot = FrameObjects[std::size_t(HotObject)];
+  if (hotObject_ >= 0 && hotObject_ < int(FrameObjects.size())) {
+    auto& hot = FrameObjects[std::size_t(hotObject_)];
     if (hot->Enabled && hot->Visible) hot->MouseEnter();
   }
 }
@@ -250,21 +139,22 @@ void TbsSkinForm::ResetObjectStates() {
 }
 
 void TbsSkinForm::Press(TMouseButton button, int x, int y) {
-  if (HotObject < 0 || HotObject >= int(FrameObjects.size())) return;
-  TbsActiveSkinObject* obj = FrameObjects[std::size_t(HotObject)].get();
+  if (hotObject_ < 0 || hotObject_ >= int(FrameObjects.size())) return;
+  TbsActiveSkinObject* obj = FrameObjects[std::size_t(hotObject_)].get();
   if (!obj->IsCaptionObject() && form_->Widget() && form_->Widget()->isVisible()) form_->Widget()->grabMouse();
-  CapturedObject = HotObject;
-  obj->MouseDown(x, y, button);
+  capturedObject_ = hotObject_;
+  // The object gets the point in its own coordinates.
+  obj->MouseDown(x - obj->ObjectRect.Left, y - obj->ObjectRect.Top, button);
 }
 
 void TbsSkinForm::Release(TMouseButton button, int x, int y) {
-  if (CapturedObject < 0 || CapturedObject >= int(FrameObjects.size())) return;
-  TbsActiveSkinObject* obj = FrameObjects[std::size_t(CapturedObject)].get();
+  if (capturedObject_ < 0 || capturedObject_ >= int(FrameObjects.size())) return;
+  TbsActiveSkinObject* obj = FrameObjects[std::size_t(capturedObject_)].get();
   if (!obj->IsCaptionObject() && form_->Widget() && QWidget::mouseGrabber() == form_->Widget())
     form_->Widget()->releaseMouse();
-  CapturedObject = -1;
+  capturedObject_ = -1;
   // The object may close the form: nothing of it is touched afterwards.
-  obj->MouseUp(x, y, button);
+  obj->MouseUp(x - obj->ObjectRect.Left, y - obj->ObjectRect.Top, button);
 }
 
 void TbsSkinForm::RouteFrameMouse(TMessage& msg) {
@@ -275,7 +165,8 @@ void TbsSkinForm::RouteFrameMouse(TMessage& msg) {
   };
   switch (msg.Msg) {
     case WM_NCMOUSEMOVE:
-      if (auto* o = object(CapturedObject >= 0 ? CapturedObject : HotObject)) o->MouseMove(p.X, p.Y);
+      if (auto* o = object(capturedObject_ >= 0 ? capturedObject_ : hotObject_))
+        o->MouseMove(p.X - o->ObjectRect.Left, p.Y - o->ObjectRect.Top);
       break;
     case WM_NCLBUTTONDOWN:
       // A press that started the move or size loop belongs to the loop.
@@ -285,23 +176,23 @@ void TbsSkinForm::RouteFrameMouse(TMessage& msg) {
       }
       TestHotObject(p.X, p.Y, true);
       Press(mbLeft, p.X, p.Y);
-      if (hit == HTCAPTION) CapturedObject = -1;
+      if (hit == HTCAPTION) capturedObject_ = -1;
       break;
     case WM_NCLBUTTONUP: Release(mbLeft, p.X, p.Y); break;
     case WM_NCLBUTTONDBLCLK:
       TestHotObject(p.X, p.Y, true);
       Press(mbLeft, p.X, p.Y);
-      if (auto* o = object(HotObject)) o->DblClick();
+      if (auto* o = object(hotObject_)) o->DblClick();
       if (hit == HTCAPTION) {
         CaptionDoubleClick();
-        CapturedObject = -1;
+        capturedObject_ = -1;
       }
       break;
     case WM_NCRBUTTONDOWN:
       TestHotObject(p.X, p.Y, true);
       Press(mbRight, p.X, p.Y);
       if (hit == HTCAPTION) {
-        CapturedObject = -1;
+        capturedObject_ = -1;
         ShowSystemMenuAt(TPoint{LoWord(msg.LParam), HiWord(msg.LParam)});
       }
       break;
@@ -309,9 +200,10 @@ void TbsSkinForm::RouteFrameMouse(TMessage& msg) {
     case WM_NCRBUTTONDBLCLK:
       TestHotObject(p.X, p.Y, true);
       Press(mbRight, p.X, p.Y);
-      if (hit == HTCAPTION) CapturedObject = -1;
+      if (hit == HTCAPTION) capturedObject_ = -1;
       break;
-    // While an object holds the capture its button-up may come as a client message.
+    // While an object holds the capture its button-up may come as a client message (its point
+    // is not used: the object's own hover state says whether the release was inside).
     case WM_LBUTTONUP: Release(mbLeft, -1, -1); break;
     case WM_RBUTTONUP: Release(mbRight, -1, -1); break;
     default: break;
@@ -360,7 +252,8 @@ void TbsSkinForm::ReleaseMenuObject() {
 
 void TbsSkinForm::RedrawObject(TbsActiveSkinObject* obj) {
   if (!obj || !form_ || form_->Destroying() || form_->BorderStyle() == bsNone) return;
-  if (skinned_ && (FrameWidth < MinTrackWidth() || FrameHeight < MinTrackHeight())) return;
+  const TbsSkinFormGeometry& g = Geometry();
+  if (skinned_ && (g.Width() < MinTrackWidth() || g.Height() < MinTrackHeight())) return;
   TWindowCanvas dc(form_);
   if (!skinned_) {
     obj->Draw(dc.Canvas(), true);
@@ -376,12 +269,23 @@ void TbsSkinForm::RedrawObject(TbsActiveSkinObject* obj) {
   piece.SetPixelFormat(pf24bit);
   piece.SetSize(obj->ObjectRect.Width(), obj->ObjectRect.Height());
   if (piece.Empty()) return;
-  const TRect saved = obj->ObjectRect;
-  piece.Canvas()->CopyRect(Rect(0, 0, piece.Width(), piece.Height()), *dc->Bitmap()->Canvas(), saved);
-  OffsetRect(obj->ObjectRect, -saved.Left, -saved.Top);
+  const TRect r = obj->ObjectRect;
+  // Under the object: the kept strip as composed (before the effect), else the window's picture.
+  const bool inTop = r.Bottom <= g.Client().Top;
+  TBitmap& strip = inTop ? stripTop_ : stripBottom_;
+  TRect under = r;
+  if (!inTop) OffsetRect(under, 0, -g.Client().Bottom);
+  if (stripsValid_ && !strip.Empty())
+    piece.Canvas()->CopyRect(Rect(0, 0, piece.Width(), piece.Height()), *strip.Canvas(), under);
+  else if (dc->Bitmap())
+    piece.Canvas()->CopyRect(Rect(0, 0, piece.Width(), piece.Height()), *dc->Bitmap()->Canvas(), r);
+  // The piece's canvas lies where the object does.
+  piece.Canvas()->SetOrigin(-r.Left, -r.Top);
   obj->Draw(piece.Canvas(), true);
-  obj->ObjectRect = saved;
-  dc->Draw(saved.Left, saved.Top, piece);
+  piece.Canvas()->SetOrigin(0, 0);
+  TbsEffectBmp e(piece);
+  ApplyInactiveEffect(e, skinData_->InactiveEffect);
+  e.Draw(dc.Canvas(), r.Left, r.Top);
 }
 
 // ---- timers -------------------------------------------------------------------------------------
@@ -407,10 +311,8 @@ void TbsSkinForm::HoverTimerTick() {
   }
   const QPoint c = QCursor::pos();
   const TPoint p = ScreenToWindow(TPoint{c.x(), c.y()});
-  const TRect client = skinned_ ? ScaledClientRect
-                                : Rect(3, DefaultCaptionHeight() + 3, FrameWidth - 3, FrameHeight - 3);
-  if (!PtInRect(client, p)) TestHotObject(p.X, p.Y, true);
-  else if (HotObject >= 0) TestHotObject(-1, -1, true);
+  if (!PtInRect(Geometry().Client(), p)) TestHotObject(p.X, p.Y, true);
+  else if (hotObject_ >= 0) TestHotObject(-1, -1, true);
 }
 
 void TbsSkinForm::MorphStepTimerTick() {
@@ -418,9 +320,9 @@ void TbsSkinForm::MorphStepTimerTick() {
   for (std::size_t i = 0; i < FrameObjects.size(); ++i) {
     TbsActiveSkinObject* o = FrameObjects[i].get();
     if (!o->Morphs() || !o->NeedsMorphStep()) continue;
-    // Steps of a fifth, kept on the grid so that five steps always make the whole change.
-    const double steps = std::round(o->MorphFactor * 5) + (o->Highlighted ? 1 : -1);
-    o->MorphFactor = std::clamp(steps, 0.0, 5.0) / 5;
+    // Equal steps, kept on the grid so that the steps always make the whole change.
+    const double steps = std::round(o->MorphFactor * kMorphSteps) + (o->Highlighted ? 1 : -1);
+    o->MorphFactor = std::clamp(steps, 0.0, double(kMorphSteps)) / kMorphSteps;
     RedrawObject(o);
     stepped = true;
   }
@@ -434,7 +336,7 @@ void TbsSkinForm::FrameStepTimerTick() {
     if (!a || !a->Highlighted || (a->Pressed && !IsNullRect(a->DownSkinRect))) continue;
     due = true;
     if (a->Elapsed < a->TimerInterval) {
-      a->Elapsed += 25;
+      a->Elapsed += kFramePeriodMs;
       continue;
     }
     if (a->PlayForward) {
@@ -445,7 +347,7 @@ void TbsSkinForm::FrameStepTimerTick() {
       if (a->FrameIndex == 1) a->Highlighted = false;
     }
     RedrawObject(a);
-    a->Elapsed = 25;
+    a->Elapsed = kFramePeriodMs;
   }
   if (!due) frameStepTimer_->stop();
 }

@@ -24,7 +24,16 @@ void MorphBy(TbsEffectBmp& normal, const TbsEffectBmp& highlighted, TbsMorphKind
   }
 }
 
-void InactiveEffect(TbsEffectBmp& bmp, TbsInactiveEffect effect) {
+TBitmap NewBitmap(int w, int h) {
+  TBitmap b;
+  b.SetPixelFormat(pf24bit);
+  b.SetSize(std::max(0, w), std::max(0, h));
+  return b;
+}
+
+}  // namespace
+
+void ApplyInactiveEffect(TbsEffectBmp& bmp, TbsInactiveEffect effect) {
   switch (effect) {
     case ieBrightness: bmp.ChangeBrightness(0.5); break;
     case ieDarkness: bmp.ChangeDarkness(0.3); break;
@@ -35,15 +44,6 @@ void InactiveEffect(TbsEffectBmp& bmp, TbsInactiveEffect effect) {
     default: bmp.GrayScale(); break;
   }
 }
-
-TBitmap NewBitmap(int w, int h) {
-  TBitmap b;
-  b.SetPixelFormat(pf24bit);
-  b.SetSize(std::max(0, w), std::max(0, h));
-  return b;
-}
-
-}  // namespace
 
 // ---- base ---------------------------------------------------------------------------------------
 
@@ -67,9 +67,11 @@ TbsActiveSkinObject::TbsActiveSkinObject(TbsSkinForm* owner, TbsSkinData* data, 
 
 bool TbsActiveSkinObject::Morphs() const { return Morphing && SkinData && SkinData->EnableSkinEffects; }
 
-bool TbsActiveSkinObject::NeedsMorphStep() {
+bool TbsActiveSkinObject::MorphShortOfTarget() const {
   return (Highlighted && MorphFactor < 1) || (!Highlighted && MorphFactor > 0);
 }
+
+bool TbsActiveSkinObject::NeedsMorphStep() { return MorphShortOfTarget(); }
 
 void TbsActiveSkinObject::ChangeLook() {
   if (Morphs()) Owner->StartMorphTimer();
@@ -97,8 +99,7 @@ void TbsActiveSkinObject::MorphAndDraw(TCanvas* canvas, TbsEffectBmp& normal, Tb
 
 void TbsActiveSkinObject::DrawLooks(TCanvas* canvas, bool redraw, const TRect& normal, TBitmap* normalPicture,
                                     const TRect& highlighted, bool normalInFrame) {
-  const bool shortOfTarget = (Highlighted && MorphFactor != 1) || (!Highlighted && MorphFactor != 0);
-  if (Morphs() && shortOfTarget && !Empty(highlighted)) {
+  if (Morphs() && MorphShortOfTarget() && !Empty(highlighted)) {
     TbsEffectBmp a(BuildImage(normalPicture, normal)), b(BuildImage(ActivePicture, highlighted));
     MorphAndDraw(canvas, a, b);
     return;
@@ -120,16 +121,19 @@ void TbsActiveSkinObject::Draw(TCanvas* canvas, bool redraw) {
             !SkinRectInAPicture);
 }
 
+// The object's mouse handlers take points in the object's own coordinates; the form's events
+// report them in window coordinates, with the object's rectangle.
 void TbsActiveSkinObject::MouseDown(int x, int y, TMouseButton button) {
-  if (Owner->OnMouseDownEvent) Owner->OnMouseDownEvent(IDName, x, y, ObjectRect, button);
+  if (Owner->OnMouseDownEvent) Owner->OnMouseDownEvent(IDName, x + ObjectRect.Left, y + ObjectRect.Top, ObjectRect, button);
 }
 
 void TbsActiveSkinObject::MouseUp(int x, int y, TMouseButton button) {
-  if (Hovered && Owner->OnMouseUpEvent) Owner->OnMouseUpEvent(IDName, x, y, ObjectRect, button);
+  if (Hovered && Owner->OnMouseUpEvent)
+    Owner->OnMouseUpEvent(IDName, x + ObjectRect.Left, y + ObjectRect.Top, ObjectRect, button);
 }
 
 void TbsActiveSkinObject::MouseMove(int x, int y) {
-  if (Owner->OnMouseMoveEvent) Owner->OnMouseMoveEvent(IDName, x, y, ObjectRect);
+  if (Owner->OnMouseMoveEvent) Owner->OnMouseMoveEvent(IDName, x + ObjectRect.Left, y + ObjectRect.Top, ObjectRect);
 }
 
 void TbsActiveSkinObject::MouseEnter() {
@@ -366,11 +370,11 @@ TbsSkinCaptionObject::TbsSkinCaptionObject(TbsSkinForm* owner, TbsSkinData* data
 }
 
 void TbsSkinCaptionObject::MouseDown(int x, int y, TMouseButton button) {
-  if (Owner->OnMouseDownEvent) Owner->OnMouseDownEvent(IDName, x, y, ObjectRect, button);
+  if (Owner->OnMouseDownEvent) Owner->OnMouseDownEvent(IDName, x + ObjectRect.Left, y + ObjectRect.Top, ObjectRect, button);
 }
 
 void TbsSkinCaptionObject::MouseUp(int x, int y, TMouseButton button) {
-  if (Owner->OnMouseUpEvent) Owner->OnMouseUpEvent(IDName, x, y, ObjectRect, button);
+  if (Owner->OnMouseUpEvent) Owner->OnMouseUpEvent(IDName, x + ObjectRect.Left, y + ObjectRect.Top, ObjectRect, button);
 }
 
 void TbsSkinCaptionObject::MouseEnter() {
@@ -402,11 +406,9 @@ void TbsSkinCaptionObject::DrawText(TCanvas* c, int dx, int dy, bool active) {
   c->Font.Height = FontHeight;
   c->Font.Style = FontStyle;
   c->Font.Color = active ? ActiveFontColor : FontColor;
+  // Without a character set of its own the text reads in the system's code page.
   if (SkinData && SkinData->ResourceStrData()) c->Font.Charset = SkinData->ResourceStrData()->CharSet;
   else c->Font.Charset = Owner->DefCaptionFont().Charset;
-  // The caption is one of the program's own texts: without a character set of its own it reads
-  // as they do (Big5), as the window's title does.
-  if (c->Font.Charset == DEFAULT_CHARSET) c->Font.Charset = CHINESEBIG5_CHARSET;
   TruncateTextToWidth(c, text, tr.Width());
   const TSize ext = c->TextExtent(text);
   int y = tr.Height() / 2 + tr.Top - ext.cy / 2;
@@ -454,7 +456,6 @@ void TbsSkinCaptionObject::BuildBackground(TBitmap& target, TBitmap* picture, co
 }
 
 void TbsSkinCaptionObject::Draw(TCanvas* canvas, bool) {
-  const bool shortOfTarget = (Highlighted && MorphFactor != 1) || (!Highlighted && MorphFactor != 0);
   const bool inactiveEffect = SkinData && SkinData->AutoRenderingInactiveImage;
   auto image = [&](bool active) {
     TBitmap b;
@@ -463,11 +464,11 @@ void TbsSkinCaptionObject::Draw(TCanvas* canvas, bool) {
     DrawText(b.Canvas(), 0, 0, active);
     return b;
   };
-  if (Morphs() && shortOfTarget && !IsNullRect(ActiveSkinRect)) {
+  if (Morphs() && MorphShortOfTarget() && !IsNullRect(ActiveSkinRect)) {
     TBitmap n = image(false), a = image(true);
     TbsEffectBmp en(n), ea(a);
     MorphBy(en, ea, MorphKind, MorphFactor);
-    if (!Highlighted && inactiveEffect) InactiveEffect(en, SkinData->InactiveEffect);
+    if (!Highlighted && inactiveEffect) ApplyInactiveEffect(en, SkinData->InactiveEffect);
     en.Draw(canvas, ObjectRect.Left, ObjectRect.Top);
     return;
   }
@@ -482,7 +483,7 @@ void TbsSkinCaptionObject::Draw(TCanvas* canvas, bool) {
   TBitmap n = image(false);
   if (inactiveEffect) {
     TbsEffectBmp e(n);
-    InactiveEffect(e, SkinData->InactiveEffect);
+    ApplyInactiveEffect(e, SkinData->InactiveEffect);
     e.Draw(canvas, ObjectRect.Left, ObjectRect.Top);
   } else {
     canvas->Draw(ObjectRect.Left, ObjectRect.Top, n);

@@ -26,6 +26,9 @@ using TbsMouseLeaveEvent = TbsMouseEnterEvent;
 using TbsPaintEvent = std::function<void(const std::string& IDName, TCanvas* Canvas, const TRect& ObjectRect)>;
 using TbsActivateCustomObjectEvent = std::function<void(const std::string& IDName, bool& ObjectVisible)>;
 
+// The skin's inactive-frame effect applied to a picture of part of the frame.
+void ApplyInactiveEffect(TbsEffectBmp& bmp, TbsInactiveEffect effect);
+
 class TbsActiveSkinObject {
  public:
   // desc may be null (default buttons).
@@ -33,6 +36,8 @@ class TbsActiveSkinObject {
   virtual ~TbsActiveSkinObject() = default;
 
   virtual bool NeedsMorphStep();
+  // The morph has not reached the look the object's state asks for.
+  bool MorphShortOfTarget() const;
   virtual void Draw(TCanvas* canvas, bool redraw);
   virtual void DblClick() {}
   virtual void MouseDown(int x, int y, TMouseButton button);

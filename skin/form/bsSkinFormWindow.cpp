@@ -12,6 +12,8 @@
 #include "bsSkinForm.h"
 #include "bsUtils.h"
 
+using namespace bsFormMetrics;
+
 namespace {
 
 // The first skinned-form component a form owns.
@@ -28,7 +30,12 @@ std::string TbsSkinForm::CaptionText() const { return form_->Caption(); }
 void TbsSkinForm::RunObjectCommand(int command) {
   switch (command) {
     case cmClose: form_->Close(); break;
-    case cmMaximize: SetSkinWindowState(Maximized ? wsNormal : wsMaximized); break;
+    case cmMaximize:
+      // A rolled-up window is rolled down before it is maximized, as the caption double click
+      // does; otherwise it would stay marked rolled up at full height.
+      if (!Maximized && RolledUp) SetRolledUp(false);
+      SetSkinWindowState(Maximized ? wsNormal : wsMaximized);
+      break;
     case cmMinimize:
       if (AlwaysMinimizeToTray) TrayMinimize();
       else SetSkinWindowState(Minimized ? wsNormal : wsMinimized);
@@ -195,17 +202,22 @@ void TbsSkinForm::SetAlphaBlendValue(int value) {
 }
 
 void TbsSkinForm::AlphaTimer() {
-  KillTimer(form_, 1);
   const int target = AlphaBlendAnimation && !AlphaBlend ? 255 : AlphaBlendValue;
   if (AlphaBlendAnimation) {
-    Application()->ProcessMessages();  // the window is painted before it fades in
-    for (int a = 5;; a += 5) {
-      SetAlpha(std::min(a, target));
-      if (a >= target) break;
+    // One step of the fade-in per tick, so that every step is shown; the window is painted
+    // before the first.
+    if (fadeAlpha_ == 0) {
+      form_->Repaint();
+      SetTimer(form_, 1, kAlphaPeriodMs);
     }
+    fadeAlpha_ = std::min(fadeAlpha_ + kAlphaStep, target);
+    SetAlpha(fadeAlpha_);
+    if (fadeAlpha_ < target) return;
+    fadeAlpha_ = 0;
   } else if (target != 255) {
     SetAlpha(AlphaBlendValue);
   }
+  KillTimer(form_, 1);
   if (target == 255) SetLayered(false);
 }
 

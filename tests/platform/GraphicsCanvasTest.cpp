@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Graphics.h"
+#include "Text.h"
 
 namespace {
 
@@ -174,6 +175,14 @@ TEST(GraphicsCanvas, TextIsMeasuredAndDrawnInTheFontsCodePage) {
     for (int x = 0; x < 120; ++x)
       if (GetRValue(b.Pixel(x, y)) < 128) ++dark;
   EXPECT_GT(dark, 10);
+  // Without a character set of its own a text is read in the system's code page, Big5; the
+  // Western set reads the same bytes as four narrow characters.
+  const int big5Width = cv->TextWidth(big5);
+  cv->Font.Charset = DEFAULT_CHARSET;
+  EXPECT_EQ(cv->TextWidth(big5), big5Width);
+  EXPECT_STREQ(SystemCodePage(), "CP950");
+  cv->Font.Charset = ANSI_CHARSET;
+  EXPECT_NE(cv->TextWidth(big5), big5Width);
 
   // An opaque brush fills the text cell.
   TBitmap o = White(60, 30);

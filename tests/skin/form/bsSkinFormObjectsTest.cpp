@@ -140,7 +140,7 @@ TEST(bsSkinFormObjects, ButtonStateMachine) {
     EXPECT_EQ(max->Pressed, c.pressed) << c.name;
     EXPECT_EQ(max->Hovered, c.hovered) << c.name;
     EXPECT_EQ(w.sf->Maximized, c.maximized) << c.name;
-    if (c.steps.back() == 'r') EXPECT_EQ(w.sf->CapturedObject, -1) << c.name;
+    if (c.steps.back() == 'r') EXPECT_EQ(w.sf->CapturedObject(), -1) << c.name;
   }
 }
 
@@ -157,7 +157,7 @@ TEST(bsSkinFormObjects, ClickThroughTheToolkitMaximizesAndTheCaptionStillMovesTh
   };
   const TPoint max = TProductWindow::Centre(w.Object("maxbutton")->ObjectRect);
   send(QEvent::MouseMove, max);
-  EXPECT_EQ(w.sf->HotObject, w.Index("maxbutton"));
+  EXPECT_EQ(w.sf->HotObject(), w.Index("maxbutton"));
   EXPECT_TRUE(w.sf->HoverTimerActive());
   send(QEvent::MouseButtonPress, max);
   EXPECT_TRUE(w.Object("maxbutton")->Pressed);
@@ -239,7 +239,7 @@ TEST(bsSkinFormObjects, BorderIconsHideCaptionButtonsAndCustomButtons) {
   EXPECT_TRUE(w.Shows(max, w.Active(), Rect(34, 22, 49, 37)));
   // Disabled buttons are never hot and pressing them does nothing.
   w.Hover(TProductWindow::Centre(max->ObjectRect));
-  EXPECT_EQ(w.sf->HotObject, -1);
+  EXPECT_EQ(w.sf->HotObject(), -1);
   EXPECT_TRUE(w.Object("closebutton")->Enabled);
 
   w.sf->HideCaptionButtons = true;
@@ -309,7 +309,7 @@ TEST(bsSkinFormObjects, InactiveAndRestoreLooks) {
     EXPECT_TRUE(w.Shows(w.Object("maxbutton"), w.Active(), Rect(43, 56, 58, 71)));
     // An inactive form tracks no hot object.
     w.Hover(TProductWindow::Centre(w.Object("closebutton")->ObjectRect));
-    EXPECT_EQ(w.sf->HotObject, -1);
+    EXPECT_EQ(w.sf->HotObject(), -1);
   }
   other.Hide();
 }
@@ -554,21 +554,19 @@ TEST(bsSkinFormWindow, MagneticEdgesSnapCloserThanMagneticSize) {
   }
 }
 
-TEST(bsSkinFormWindow, AlphaFadeIn) {
+TEST(bsSkinFormWindow, AlphaFadeInShowsEveryStepInATimerMessageOfItsOwn) {
   struct Case {
     bool blend, animation;
     int value;
-    std::vector<int> alphas;  // set from showing to the end of the first tick
+    std::vector<int> alphas;  // after showing, then one per timer message
   } cases[] = {
       {true, false, 200, {0, 200}},
-      {true, true, 200, {}},
-      {false, true, 200, {}},
+      {true, true, 200, {0}},
+      {false, true, 200, {0}},
   };
-  for (int a = 5; a <= 200; a += 5) cases[1].alphas.push_back(a);
-  for (int a = 5; a <= 255; a += 5) cases[2].alphas.push_back(a);
-  cases[1].alphas.insert(cases[1].alphas.begin(), 0);
-  cases[2].alphas.insert(cases[2].alphas.begin(), 0);
-  cases[2].alphas.push_back(255);  // the layered style goes: fully opaque
+  for (int a = 17; a < 200; a += 17) cases[1].alphas.push_back(a);
+  cases[1].alphas.push_back(200);
+  for (int a = 17; a <= 255; a += 17) cases[2].alphas.push_back(a);
   for (const Case& c : cases) {
     TProductWindow w(Bounds(100, 100, 400, 300), false);
     std::vector<int> alphas;
@@ -577,11 +575,92 @@ TEST(bsSkinFormWindow, AlphaFadeIn) {
     w.sf->AlphaBlendAnimation = c.animation;
     w.sf->OnAlphaChanged = [&](int a) { alphas.push_back(a); };
     w.form.Perform(WM_SHOWWINDOW, 1, 0);
-    EXPECT_TRUE(TimerActive(&w.form, 1));
-    w.form.Perform(WM_TIMER, 1, 0);
+    EXPECT_EQ(alphas, std::vector<int>{0});
+    int messages = 0;
+    while (TimerActive(&w.form, 1) && messages < 100) {
+      const std::size_t before = alphas.size();
+      w.form.Perform(WM_TIMER, 1, 0);
+      ++messages;
+      // One step per message (the last may also make the window opaque again).
+      EXPECT_GE(alphas.size(), before + 1);
+      EXPECT_LE(alphas.size(), before + 2);
+    }
     EXPECT_FALSE(TimerActive(&w.form, 1));
+    if (c.animation && !c.blend) {
+      ASSERT_FALSE(alphas.empty());
+      EXPECT_EQ(alphas.back(), 255);  // the layered style goes: fully opaque
+      alphas.pop_back();
+    }
     EXPECT_EQ(alphas, c.alphas) << c.blend << c.animation;
+    EXPECT_EQ(messages, int(c.alphas.size()) - 1);
   }
+}
+
+TEST(bsSkinFormWindow, TheMaximizeButtonRollsARolledUpWindowDownFirst) {
+  TProductWindow w(Bounds(100, 100, 400, 300));
+  w.sf->SetRolledUp(true);
+  ASSERT_TRUE(w.sf->RolledUp);
+  auto click = [&](const char* name) {
+    const TPoint p = TProductWindow::Centre(w.Object(name)->ObjectRect);
+    w.Hover(p);
+    w.Press(p);
+    w.Release(p);
+  };
+  click("maxbutton");
+  EXPECT_TRUE(w.sf->Maximized);
+  EXPECT_FALSE(w.sf->RolledUp);
+  EXPECT_GT(w.form.Height(), w.sf->MinTrackHeight());
+  // Rolling it up and down works from there, and the button restores the old bounds.
+  w.sf->SetRolledUp(true);
+  EXPECT_TRUE(w.sf->RolledUp);
+  w.sf->SetRolledUp(false);
+  EXPECT_FALSE(w.sf->RolledUp);
+  click("maxbutton");
+  EXPECT_FALSE(w.sf->Maximized);
+  EXPECT_EQ(w.form.BoundsRect(), Bounds(100, 100, 400, 300));
+}
+
+TEST(bsSkinFormObjects, DeactivationClearsTheHotObject) {
+  TProductWindow w(Bounds(100, 100, 400, 300));
+  w.Hover(TProductWindow::Centre(w.Object("closebutton")->ObjectRect));
+  ASSERT_EQ(w.sf->HotObject(), w.Index("closebutton"));
+  w.form.Perform(WM_ACTIVATE, WA_INACTIVE, 0);
+  EXPECT_EQ(w.sf->HotObject(), -1);
+  // The left edge sizes again.
+  EXPECT_EQ(w.sf->HitTestAt(0, 150), HTLEFT);
+  // Back on the active form a click on a button acts.
+  w.form.Perform(WM_ACTIVATE, WA_ACTIVE, 0);
+  const TPoint max = TProductWindow::Centre(w.Object("maxbutton")->ObjectRect);
+  w.Hover(max);
+  w.Press(max);
+  w.Release(max);
+  EXPECT_TRUE(w.sf->Maximized);
+  // The non-client deactivation clears it too.
+  w.sf->SetSkinWindowState(wsNormal);
+  w.Hover(TProductWindow::Centre(w.Object("closebutton")->ObjectRect));
+  ASSERT_GE(w.sf->HotObject(), 0);
+  w.form.Perform(WM_NCACTIVATE, 0, 0);
+  EXPECT_EQ(w.sf->HotObject(), -1);
+}
+
+TEST(bsSkinFormObjects, AnObjectRepaintedOnAnInactiveFormCarriesTheInactiveEffect) {
+  TProductWindow w(Bounds(100, 100, 400, 300), false);
+  ASSERT_FALSE(w.sf->IsFormActive());
+  w.data->AutoRenderingInactiveImage = true;
+  w.data->InactiveEffect = ieInvert;
+  w.sf->InvalidateGeometry();
+  w.form.RedrawFrame();
+  auto* close = w.Object("closebutton");
+  const TRect r = close->ObjectRect;
+  std::vector<TColor> painted;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) painted.push_back(w.form.FrameImage().Pixel(x, y));
+  // Repainted alone (as a morph step does), the object looks as in the whole frame.
+  w.sf->RedrawObject(close);
+  std::vector<TColor> alone;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) alone.push_back(w.form.FrameImage().Pixel(x, y));
+  EXPECT_EQ(alone, painted);
 }
 
 TEST(bsSkinFormObjects, DefaultButtonsWithoutASkinLightUpAndRunTheirCommands) {
@@ -661,7 +740,7 @@ TEST(bsSkinFormObjects, ButtonsOfTheActivePicturesArePlacedInTheCaptionRect) {
   for (const char* n : {"closebutton", "maxbutton", "minbutton", "rollupbutton", "sysmenubutton"})
     w.Description(n)->SkinRectInAPicture = true;
   w.sf->BuildFrameObjects();
-  w.sf->UpdateFrame(true);
+  w.sf->Geometry();
   auto rect = [&](const char* n) { return w.Object(n)->ObjectRect; };
   // From the right edge: close, maximize, minimize, roll-up; the system menu at the left,
   // centred in the caption's height; the caption between them.
@@ -675,13 +754,13 @@ TEST(bsSkinFormObjects, ButtonsOfTheActivePicturesArePlacedInTheCaptionRect) {
   EXPECT_EQ(caption.Right, 312);
   // A hidden button leaves no gap.
   w.sf->SetBorderIcons(biSystemMenu | biMinimize | biRollUp);
-  w.sf->UpdateFrame(true);
+  w.sf->Geometry();
   EXPECT_EQ(rect("minbutton"), Rect(346, 2, 361, 17));
 
   // Left-aligned: one row from the left, the system menu last.
   w.data->ButtonsInLeft = true;
   w.sf->SetBorderIcons(biSystemMenu | biMinimize | biMaximize | biRollUp);
-  w.sf->UpdateFrame(true);
+  w.sf->Geometry();
   EXPECT_EQ(rect("closebutton"), Rect(20, 2, 37, 19));
   EXPECT_EQ(rect("maxbutton"), Rect(39, 2, 54, 17));
   EXPECT_EQ(rect("rollupbutton"), Rect(73, 2, 88, 17));

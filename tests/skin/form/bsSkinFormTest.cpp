@@ -256,15 +256,15 @@ TEST(bsSkinForm, HitCodesOfTheSkinnedFrame) {
       {97, 35, HTRIGHT},     {95, 35, HTCLIENT},    {96, 35, HTOBJECT},   {50, 30, HTCLIENT},    {4, 8, HTCLIENT},
       {95, 65, HTCLIENT},    {96, 66, HTOBJECT},   {1, 64, HTBOTTOMLEFT}, {1, 63, HTLEFT},
   };
-  for (const Case& c : cases) EXPECT_EQ(w.sf->HitTestSkinned(c.x, c.y), c.code) << c.x << "," << c.y;
+  for (const Case& c : cases) EXPECT_EQ(w.sf->HitTestAt(c.x, c.y), c.code) << c.x << "," << c.y;
   // Through the platform: screen points.
   w.form.SetBounds(200, 100, 100, 70);
   EXPECT_EQ(w.form.Perform(WM_NCHITTEST, 0, MakeLParam(200, 100)), HTTOPLEFT);
   EXPECT_EQ(w.form.Perform(WM_NCHITTEST, 0, MakeLParam(250, 130)), HTCLIENT);
   // A window that cannot be sized has no edges.
   w.form.SetBorderStyle(bsSingle);
-  EXPECT_EQ(w.sf->HitTestSkinned(0, 0), HTOBJECT);
-  EXPECT_EQ(w.sf->HitTestSkinned(50, 30), HTCLIENT);
+  EXPECT_EQ(w.sf->HitTestAt(0, 0), HTOBJECT);
+  EXPECT_EQ(w.sf->HitTestAt(50, 30), HTCLIENT);
 }
 
 TEST(bsSkinForm, HitCodesOfTheDefaultFrame) {
@@ -281,10 +281,10 @@ TEST(bsSkinForm, HitCodesOfTheDefaultFrame) {
       {198, 50, HTRIGHT},     {197, 50, HTOBJECT},   {50, 98, HTBOTTOM},   {50, 97, HTOBJECT},
       {50, 19, HTOBJECT},     {50, 22, HTCLIENT},    {196, 96, HTCLIENT},
   };
-  for (const Case& c : cases) EXPECT_EQ(w.sf->HitTestDefault(c.x, c.y), c.code) << c.x << "," << c.y;
+  for (const Case& c : cases) EXPECT_EQ(w.sf->HitTestAt(c.x, c.y), c.code) << c.x << "," << c.y;
   w.form.SetBorderStyle(bsDialog);
-  EXPECT_EQ(w.sf->HitTestDefault(0, 0), HTOBJECT);
-  EXPECT_EQ(w.sf->HitTestDefault(50, 10), HTCAPTION);
+  EXPECT_EQ(w.sf->HitTestAt(0, 0), HTOBJECT);
+  EXPECT_EQ(w.sf->HitTestAt(50, 10), HTCAPTION);
 }
 
 TEST(bsSkinForm, DefaultFrameBevelsCaptionBandDecorationAndTruncatedCaption) {
@@ -410,6 +410,12 @@ TEST(bsSkinForm, MessageHandlingAndSkinChanges) {
   EXPECT_EQ(deactivations, 2);
   EXPECT_FALSE(w.sf->NCActive);
 
+  // The alpha fade's timer message reaches the form's own handler afterwards.
+  w.sf->AlphaBlend = true;
+  w.previous.clear();
+  w.form.Perform(WM_TIMER, 1, 0);
+  EXPECT_EQ(std::count(w.previous.begin(), w.previous.end(), unsigned(WM_TIMER)), 1);
+
   // Detaching on destruction gives the form its own handler back.
   delete w.sf;
   w.sf = nullptr;
@@ -417,6 +423,42 @@ TEST(bsSkinForm, MessageHandlingAndSkinChanges) {
   w.form.Perform(WM_NCACTIVATE, 1, 0);
   ASSERT_FALSE(w.previous.empty());
   EXPECT_EQ(w.previous.front(), unsigned(WM_NCACTIVATE));
+}
+
+TEST(bsSkinForm, RemovingTheSkinDataSetFallsBackToTheDefaultFrame) {
+  TSkinOptions o;
+  TSkinnedWindow w(&o, Bounds(0, 0, 200, 100));
+  ASSERT_TRUE(w.sf->Skinned());
+  delete w.data;
+  w.data = nullptr;
+  EXPECT_FALSE(w.sf->Skinned());
+  EXPECT_EQ(w.sf->SkinData(), nullptr);
+  // The next size change and paint use the default frame.
+  w.form.SetBounds(0, 0, 220, 110);
+  EXPECT_EQ(w.form.WindowClientRect(), Rect(3, 22, 217, 107));
+  w.form.RedrawFrame();
+  EXPECT_EQ(w.Frame(0, 0), Sys(cl3DLight));
+  EXPECT_EQ(w.sf->HitTestAt(110, 10), HTCAPTION);
+}
+
+TEST(bsSkinForm, ASizeSetByCodeIsHeldToTheMinimumTrackingSize) {
+  TSkinOptions masked;
+  masked.mask = true;
+  TSkinnedWindow w(&masked, Bounds(0, 0, 90, 50));
+  // The frame picture is 40 x 30 with an 18-pixel client height: 40 x 12 at least.
+  w.form.SetBounds(0, 0, 20, 5);
+  EXPECT_EQ(w.form.Width(), 40);
+  EXPECT_EQ(w.form.Height(), 12);
+  // The region and the frame are those of that size.
+  EXPECT_EQ(w.form.WindowRgn(),
+            TRegion(Rect(0, 0, 40, 12)).Subtracted(TRegion(Rect(0, 0, 2, 2))).Subtracted(TRegion(Rect(38, 0, 40, 2))));
+  w.form.RedrawFrame();
+  EXPECT_EQ(w.Frame(20, 0), PicturePixel(20, 0));
+  // The default frame holds its own minimum.
+  TSkinnedWindow plain(nullptr, Bounds(0, 0, 200, 100));
+  plain.form.SetBounds(0, 0, 50, 10);
+  EXPECT_EQ(plain.form.Width(), 120);
+  EXPECT_EQ(plain.form.Height(), 25);
 }
 
 TEST(bsSkinForm, OwnerMustBeAForm) {
@@ -449,7 +491,7 @@ TEST(bsSkinForm, SizingByEdgeAndCornerThroughThePlatformKeepsTheMinimumTrackingS
   EXPECT_EQ(w.form.BoundsRect(), Bounds(100, 100, 140, 70));
   EXPECT_EQ(w.form.WindowClientRect(), Rect(4, 8, 136, 66));
   // The frame follows the new size while dragging.
-  EXPECT_EQ(w.sf->FrameWidth, 140);
+  EXPECT_EQ(w.sf->Geometry().Width(), 140);
   EXPECT_EQ(w.Frame(139, 0), PicturePixel(39, 0));
   drag(Point(139, 69), 30, 20);  // bottom-right corner
   EXPECT_EQ(w.form.BoundsRect(), Bounds(100, 100, 170, 90));

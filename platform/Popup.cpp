@@ -1,0 +1,91 @@
+#include "Popup.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+#include <QWidget>
+#include <algorithm>
+
+#include "Forms.h"
+
+namespace {
+class TPopupWidget : public QWidget {
+ public:
+  TPopupWidget()
+      // The toolkit's tooltip kind: a window the window manager neither frames, activates nor
+      // lists in a taskbar, above the others.
+      : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                             Qt::WindowDoesNotAcceptFocus) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    setAutoFillBackground(false);
+  }
+};
+}  // namespace
+
+TPopupWindow::TPopupWindow(TComponent* owner) : TWinControl(owner) {
+  SetWidget(new TPopupWidget());
+  SetVisible(false);
+}
+
+void TPopupWindow::ShowNoActivate() {
+  Widget()->setGeometry(Left(), Top(), Width(), Height());
+  SetVisible(true);
+  Widget()->raise();
+}
+
+void TPopupWindow::SetWindowRgn(const TRegion& region) {
+  region_ = region;
+  hasRegion_ = !region.IsEmpty();
+  if (hasRegion_) Widget()->setMask(region_.ToQRegion());
+  else Widget()->clearMask();
+}
+
+void TPopupWindow::SetAlphaBlendValue(int alpha) {
+  alpha_ = std::clamp(alpha, 0, 255);
+  Widget()->setWindowOpacity(alpha_ / 255.0);
+}
+
+TBitmap TPopupWindow::Picture() {
+  TBitmap b;
+  b.SetPixelFormat(pf24bit);
+  b.SetSize(Width(), Height());
+  Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(b.Canvas()), 0);
+  Perform(WM_PAINT, reinterpret_cast<WPARAM>(b.Canvas()), 0);
+  return b;
+}
+
+bool TPopupWindow::FilterEvent(QObject* watched, QEvent* event, bool& handled) {
+  handled = false;
+  if (watched != Widget() || event->type() != QEvent::Paint) return false;
+  handled = true;
+  QPainter painter(Widget());
+  TCanvas canvas(&painter, Widget()->width(), Widget()->height());
+  try {
+    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&canvas), 0);
+    Perform(WM_PAINT, reinterpret_cast<WPARAM>(&canvas), 0);
+  } catch (const std::exception& e) {
+    Application()->HandleException(e);
+  }
+  return true;
+}
+
+void TPopupWindow::DefaultHandler(TMessage& msg) {
+  switch (msg.Msg) {
+    case WM_MOUSEACTIVATE:
+      msg.Result = MA_NOACTIVATE;
+      return;
+    case WM_ERASEBKGND:
+      if (auto* c = reinterpret_cast<TCanvas*>(msg.WParam)) {
+        c->Brush.Color = Color();
+        c->Brush.Style = bsSolid;
+        c->FillRect(ClientRect());
+        msg.Result = 1;
+      }
+      return;
+    default: break;
+  }
+  TWinControl::DefaultHandler(msg);
+}

@@ -1,0 +1,627 @@
+// The input services through the platform's own messages: capture, popups, keys and chars,
+// hooks, Alt+F4 and Alt+Space, the tab order, Enter and Space on buttons, the wheel, the
+// context menu, activation before the click, system values.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Forms.h"
+#include "Input.h"
+#include "Popup.h"
+#include "StdCtrls.h"
+#include "SysInfo.h"
+#include "Toolkit.h"
+
+namespace {
+
+struct TSeen {
+  TControl* to;
+  unsigned msg;
+  WPARAM w;
+  LPARAM l;
+};
+
+// Records the messages of interest that reach the controls it watches, in order; a handler may
+// answer or take a message (return true: not passed on).
+class TRecorder {
+ public:
+  explicit TRecorder(std::vector<unsigned> msgs) : msgs_(std::move(msgs)) {}
+  std::function<bool(TControl*, TMessage&)> Handler;
+
+  void Watch(TControl* c) {
+    TWndMethod old = c->WindowProc;
+    c->WindowProc = [this, c, old](TMessage& m) {
+      if (std::find(msgs_.begin(), msgs_.end(), m.Msg) != msgs_.end()) seen.push_back({c, m.Msg, m.WParam, m.LParam});
+      if (Handler && Handler(c, m)) return;
+      old(m);
+    };
+  }
+  std::vector<TSeen> Of(TControl* c, unsigned msg) const {
+    std::vector<TSeen> out;
+    for (const TSeen& s : seen)
+      if (s.to == c && s.msg == msg) out.push_back(s);
+    return out;
+  }
+  std::vector<TSeen> seen;
+
+ private:
+  std::vector<unsigned> msgs_;
+};
+
+void Pump() {
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// A shown, active form with the controls the tests put on it.
+std::unique_ptr<TForm> ShownForm(int left = 100, int top = 100) {
+  auto f = std::make_unique<TForm>(nullptr);
+  f->SetBounds(left, top, 300, 200);
+  f->AfterConstruction();
+  return f;
+}
+
+void ShowActive(TForm* f) {
+  f->Show();
+  Pump();
+  ActivateForm(f);
+  Pump();
+}
+
+template <class T>
+T* Put(TForm* f, int left, int top, int w, int h, int tabOrder = -1) {
+  T* c = new T(f);
+  c->SetParent(f);
+  c->SetBounds(left, top, w, h);
+  if (tabOrder >= 0) c->SetTabOrder(tabOrder);
+  return c;
+}
+
+// ---- Capture ---------------------------------------------------------------------------------
+
+TEST(Capture, TheHolderGetsEveryMouseMessageInItsOwnCoordinatesOverOtherWindows) {
+  auto a = ShownForm(50, 60);
+  auto b = ShownForm(500, 400);
+  TButton* button = Put<TButton>(a.get(), 20, 30, 80, 25);
+  a->Show();
+  b->Show();
+  Pump();
+  TRecorder r({WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_CAPTURECHANGED});
+  r.Watch(a.get());
+  r.Watch(b.get());
+  r.Watch(button);
+
+  EXPECT_EQ(SetCapture(button), nullptr);
+  EXPECT_EQ(GetCapture(), button);
+  // Over another window of the program, and over the holder's own parent.
+  SimulateMouse(b.get(), WM_MOUSEMOVE, TPoint{10, 20});
+  SimulateMouse(a.get(), WM_LBUTTONDOWN, TPoint{5, 6});
+  SimulateMouse(b.get(), WM_LBUTTONUP, TPoint{-30, 7});
+  ASSERT_EQ(r.seen.size(), 3u);
+  const TPoint over[] = {b->ClientToScreen(TPoint{10, 20}), a->ClientToScreen(TPoint{5, 6}),
+                         b->ClientToScreen(TPoint{-30, 7})};
+  const unsigned msgs[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r.seen[i].to, button);
+    EXPECT_EQ(r.seen[i].msg, msgs[i]);
+    const TPoint p = button->ScreenToClient(over[i]);
+    EXPECT_EQ(LoWord(r.seen[i].l), p.X);
+    EXPECT_EQ(HiWord(r.seen[i].l), p.Y);
+  }
+  EXPECT_LT(LoWord(r.seen[1].l), 0);  // left of the button: negative, as the classic platform
+
+  // Taking the capture tells the holder; releasing it tells the new one; then input goes where
+  // the mouse is again.
+  r.seen.clear();
+  EXPECT_EQ(SetCapture(b.get()), button);
+  ASSERT_EQ(r.Of(button, WM_CAPTURECHANGED).size(), 1u);
+  EXPECT_EQ(r.Of(button, WM_CAPTURECHANGED)[0].l, LPARAM(b.get()));
+  ReleaseCapture();
+  ASSERT_EQ(r.Of(b.get(), WM_CAPTURECHANGED).size(), 1u);
+  EXPECT_EQ(r.Of(b.get(), WM_CAPTURECHANGED)[0].l, 0);
+  EXPECT_EQ(GetCapture(), nullptr);
+  r.seen.clear();
+  SimulateMouse(b.get(), WM_MOUSEMOVE, TPoint{10, 20});
+  ASSERT_FALSE(r.seen.empty());
+  EXPECT_EQ(r.seen[0].to, b.get());
+  EXPECT_EQ(r.seen[0].msg, unsigned(WM_MOUSEMOVE));
+  EXPECT_EQ(LoWord(r.seen[0].l), 10);
+  EXPECT_TRUE(r.Of(button, WM_MOUSEMOVE).empty());
+}
+
+TEST(Capture, AHolderThatGoesAwayLeavesNoCapture) {
+  auto a = ShownForm();
+  a->Show();
+  auto* button = Put<TButton>(a.get(), 0, 0, 50, 20);
+  SetCapture(button);
+  delete button;
+  EXPECT_EQ(GetCapture(), nullptr);
+  SimulateMouse(a.get(), WM_MOUSEMOVE, TPoint{1, 1});  // nothing to crash on
+}
+
+// ---- Popup windows -------------------------------------------------------------------------
+
+TEST(Popup, ShownAndClickedWhileTheFormStaysActive) {
+  auto f = ShownForm();
+  TMaskEdit* edit = Put<TMaskEdit>(f.get(), 10, 10, 100, 20, 0);
+  ShowActive(f.get());
+  edit->SetFocus();
+  Pump();
+  ASSERT_TRUE(f->Active());
+  const int formsBefore = Application()->FormCount();
+
+  TPopupWindow popup(nullptr);
+  TRecorder r({WM_LBUTTONDOWN, WM_ACTIVATE, WM_NCACTIVATE, WM_KILLFOCUS, WM_MOUSEACTIVATE, WM_PAINT});
+  r.Watch(&popup);
+  r.Watch(f.get());
+  r.Watch(edit);
+  r.Handler = [&](TControl* c, TMessage& m) {
+    if (c != &popup || m.Msg != WM_PAINT) return false;
+    auto* canvas = reinterpret_cast<TCanvas*>(m.WParam);
+    canvas->Brush.Color = clRed;
+    canvas->FillRect(Rect(0, 0, 10, 10));
+    return true;
+  };
+  popup.SetBounds(400, 300, 120, 80);
+  popup.SetColor(clWhite);
+  popup.ShowNoActivate();
+  Pump();
+  SimulateMouse(&popup, WM_LBUTTONDOWN, TPoint{30, 40});
+  SimulateMouse(&popup, WM_LBUTTONUP, TPoint{30, 40});
+  Pump();
+
+  EXPECT_TRUE(popup.Widget()->isVisible());
+  EXPECT_TRUE(f->Active());
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_EQ(GetFocusControl(), edit);
+  EXPECT_TRUE(r.Of(f.get(), WM_ACTIVATE).empty());
+  EXPECT_TRUE(r.Of(edit, WM_KILLFOCUS).empty());
+  ASSERT_EQ(r.Of(&popup, WM_LBUTTONDOWN).size(), 1u);
+  EXPECT_EQ(LoWord(r.Of(&popup, WM_LBUTTONDOWN)[0].l), 30);
+  // Not a form: not counted among them, never the main form, no taskbar entry.
+  EXPECT_EQ(Application()->FormCount(), formsBefore);
+  EXPECT_NE(static_cast<TControl*>(Application()->MainForm()), static_cast<TControl*>(&popup));
+  const Qt::WindowFlags flags = popup.Widget()->windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::ToolTip);
+
+  // Its picture: the background from WM_ERASEBKGND, the handler's drawing from WM_PAINT.
+  TBitmap pic = popup.Picture();
+  EXPECT_EQ(pic.Pixel(2, 2), clRed);
+  EXPECT_EQ(pic.Pixel(50, 50), clWhite);
+  // A window region and alpha.
+  popup.SetWindowRgn(TRegion(Rect(0, 0, 60, 40)));
+  EXPECT_TRUE(popup.HasWindowRgn());
+  EXPECT_TRUE(popup.Widget()->mask().contains(QPoint(10, 10)));
+  EXPECT_FALSE(popup.Widget()->mask().contains(QPoint(100, 70)));
+  popup.SetAlphaBlendValue(200);
+  EXPECT_NEAR(popup.Widget()->windowOpacity(), 200 / 255.0, 0.01);
+}
+
+// ---- Keys --------------------------------------------------------------------------------------
+
+class Keys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form_ = ShownForm();
+    edit_ = Put<TMaskEdit>(form_.get(), 10, 10, 100, 20, 0);
+    ShowActive(form_.get());
+    edit_->SetFocus();
+    Pump();
+    ASSERT_TRUE(edit_->Focused());
+    rec_.Watch(form_.get());
+    rec_.Watch(edit_);
+  }
+  void TearDown() override {
+    for (int id : hooks_) UnhookMessages(id);
+  }
+  std::unique_ptr<TForm> form_;
+  TMaskEdit* edit_ = nullptr;
+  TRecorder rec_{{WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR, WM_SYSCOMMAND,
+                  WM_CONTEXTMENU}};
+  std::vector<int> hooks_;
+};
+
+TEST_F(Keys, KeyAndCharMessagesCarryTheVirtualKeyTheKeyDataAndTheShiftState) {
+  struct Case {
+    unsigned vk;
+    TShiftState shift;
+    unsigned down, chr, up;  // messages
+    int ch;                  // the character, -1 none
+    unsigned scan;
+    bool extended;
+  } cases[] = {
+      {'A', 0, WM_KEYDOWN, WM_CHAR, WM_KEYUP, 'a', 0x1E, false},
+      {'A', ssShift, WM_KEYDOWN, WM_CHAR, WM_KEYUP, 'A', 0x1E, false},
+      {'7', 0, WM_KEYDOWN, WM_CHAR, WM_KEYUP, '7', 0x08, false},
+      {'X', ssCtrl, WM_KEYDOWN, WM_CHAR, WM_KEYUP, 0x18, 0x2D, false},
+      {VK_LEFT, ssShift, WM_KEYDOWN, 0, WM_KEYUP, -1, 0x4B, true},
+      {VK_F10, 0, WM_SYSKEYDOWN, 0, WM_SYSKEYUP, -1, 0x44, false},
+      {'X', ssAlt, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP, 'x', 0x2D, false},
+  };
+  TShiftState shiftInKeyDown = 0;
+  rec_.Handler = [&](TControl* c, TMessage& m) {
+    if (c == edit_ && (m.Msg == WM_KEYDOWN || m.Msg == WM_SYSKEYDOWN)) shiftInKeyDown = GetShiftState();
+    return false;
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "vk " << k.vk << " shift " << k.shift);
+    rec_.seen.clear();
+    SimulateKey(k.vk, k.shift);
+    std::vector<TSeen> got;
+    for (const TSeen& s : rec_.seen)
+      if (s.to == edit_) got.push_back(s);
+    ASSERT_EQ(got.size(), k.ch >= 0 ? 3u : 2u);
+    EXPECT_EQ(got.front().msg, k.down);
+    EXPECT_EQ(got.front().w, k.vk);
+    const auto data = std::uint32_t(got.front().l);
+    EXPECT_EQ(data & 0xFFFF, 1u);  // repeat count
+    EXPECT_EQ((data >> 16) & 0xFF, k.scan);
+    EXPECT_EQ(bool(data & (1u << 24)), k.extended);
+    EXPECT_EQ(bool(data & (1u << 29)), bool(k.shift & ssAlt));
+    EXPECT_FALSE(data & (1u << 30));  // was up
+    EXPECT_FALSE(data & (1u << 31));
+    EXPECT_EQ(shiftInKeyDown & (ssShift | ssCtrl | ssAlt), k.shift);
+    EXPECT_EQ(KeyDataToShiftState(got.front().l), k.shift);
+    if (k.ch >= 0) {
+      EXPECT_EQ(got[1].msg, k.chr);
+      EXPECT_EQ(got[1].w, WPARAM(k.ch));
+    }
+    EXPECT_EQ(got.back().msg, k.up);
+    EXPECT_TRUE(std::uint32_t(got.back().l) & (1u << 31));
+    EXPECT_TRUE(std::uint32_t(got.back().l) & (1u << 30));
+    EXPECT_GE(GetKeyState(k.vk), 0);  // up again
+  }
+}
+
+TEST_F(Keys, AHeldKeyRepeatsAndCapsLockToggles) {
+  SimulateKeyDown('B');
+  EXPECT_LT(GetKeyState('B'), 0);
+  SimulateKeyDown('B');
+  SimulateKeyUp('B');
+  auto downs = rec_.Of(edit_, WM_KEYDOWN);
+  ASSERT_EQ(downs.size(), 2u);
+  EXPECT_FALSE(std::uint32_t(downs[0].l) & (1u << 30));
+  EXPECT_TRUE(std::uint32_t(downs[1].l) & (1u << 30));
+  const short before = GetKeyState(VK_CAPITAL) & 1;
+  SimulateKey(VK_CAPITAL);
+  EXPECT_NE(GetKeyState(VK_CAPITAL) & 1, before);
+  SimulateKey(VK_CAPITAL);
+  EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, before);
+}
+
+TEST_F(Keys, AHookSeesEveryKeyFirstAndCanTakeIt) {
+  std::vector<unsigned> hookSaw;
+  hooks_.push_back(HookMessages([&](TControl* target, TMessage& m) {
+    EXPECT_EQ(target, edit_);
+    hookSaw.push_back(m.Msg);
+    // A menu in progress: takes everything.
+    return true;
+  }));
+  SimulateKey('Q');
+  SimulateKey(VK_TAB);
+  SimulateKey(VK_F4, ssAlt);
+  EXPECT_TRUE(rec_.seen.empty());
+  EXPECT_TRUE(edit_->Focused());  // the Tab went to the hook, not to the navigation
+  EXPECT_TRUE(form_->Widget()->isVisible());
+  EXPECT_EQ(hookSaw, (std::vector<unsigned>{WM_KEYDOWN, WM_KEYUP, WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP}));
+
+  // A newer hook that lets keys through: the older one is asked after it.
+  std::vector<unsigned> newer;
+  hooks_.push_back(HookMessages([&](TControl*, TMessage& m) {
+    newer.push_back(m.Msg);
+    return false;
+  }));
+  hookSaw.clear();
+  SimulateKey('Q');
+  EXPECT_EQ(newer.size(), 2u);
+  EXPECT_EQ(hookSaw.size(), 2u);
+  UnhookMessages(hooks_[0]);
+  SimulateKey('Q');
+  EXPECT_EQ(rec_.Of(edit_, WM_KEYDOWN).size(), 1u);
+  EXPECT_EQ(rec_.Of(edit_, WM_CHAR).size(), 1u);
+}
+
+TEST_F(Keys, AltF4ClosesTheActiveFormAndAltSpaceAsksForTheSystemMenu) {
+  std::vector<TSeen> commands;
+  rec_.Handler = [&](TControl* c, TMessage& m) {
+    if (c == form_.get() && m.Msg == WM_SYSCOMMAND && (m.WParam & 0xFFF0) == SC_KEYMENU) return true;
+    return false;
+  };
+  SimulateKey(VK_SPACE, ssAlt);
+  auto sys = rec_.Of(form_.get(), WM_SYSCOMMAND);
+  ASSERT_EQ(sys.size(), 1u);
+  EXPECT_EQ(sys[0].w & 0xFFF0, SC_KEYMENU);
+  EXPECT_EQ(sys[0].l, ' ');
+  ASSERT_EQ(rec_.Of(edit_, WM_SYSCHAR).size(), 1u);  // the focused control saw the key first
+
+  // Alt pressed and let go alone: the menu bar's SC_KEYMENU (0).
+  SimulateKeyDown(VK_MENU);
+  SimulateKeyUp(VK_MENU);
+  sys = rec_.Of(form_.get(), WM_SYSCOMMAND);
+  ASSERT_EQ(sys.size(), 2u);
+  EXPECT_EQ(sys[1].l, 0);
+
+  SimulateKey(VK_F4, ssAlt);
+  sys = rec_.Of(form_.get(), WM_SYSCOMMAND);
+  ASSERT_EQ(sys.size(), 3u);
+  EXPECT_EQ(sys[2].w & 0xFFF0, SC_CLOSE);
+  ASSERT_EQ(rec_.Of(edit_, WM_SYSKEYDOWN).size(), 3u);
+  Pump();
+  EXPECT_FALSE(form_->Widget()->isVisible());
+}
+
+TEST_F(Keys, TheMenuKeyAndShiftF10AskForTheContextMenuWithoutAPoint) {
+  SimulateKey(VK_APPS);
+  SimulateKey(VK_F10, ssShift);
+  // The edit's default passes it on to its parent, the form.
+  auto at = rec_.Of(edit_, WM_CONTEXTMENU);
+  ASSERT_EQ(at.size(), 2u);
+  EXPECT_EQ(at[0].l, -1);
+  EXPECT_EQ(at[0].w, WPARAM(static_cast<TControl*>(edit_)));
+  EXPECT_EQ(rec_.Of(form_.get(), WM_CONTEXTMENU).size(), 2u);
+}
+
+TEST(Accelerator, AnAmpersandMarksTheKeyOfACaption) {
+  struct Case {
+    unsigned ch;
+    const char* caption;
+    bool accel;
+  } cases[] = {
+      {'F', "&File", true}, {'f', "&File", true}, {'i', "F&ile", true}, {'F', "File", false},
+      {'A', "Save &&As", false}, {'s', "Save && &Send", true}, {'x', "E&xit&", true}, {'&', "&", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsAccel(c.ch, c.caption), c.accel) << c.caption << " " << char(c.ch);
+}
+
+// ---- Focus -----------------------------------------------------------------------------------
+
+TEST(Focus, TabAndShiftTabWalkTheTabOrderPastWhatCannotTakeTheFocus) {
+  auto f = ShownForm();
+  TMemo* memo = Put<TMemo>(f.get(), 10, 10, 100, 60, 0);
+  TButton* noStop = Put<TButton>(f.get(), 120, 10, 60, 25, 1);
+  TMaskEdit* end = Put<TMaskEdit>(f.get(), 10, 80, 80, 20, 2);
+  TCheckBox* box = Put<TCheckBox>(f.get(), 10, 110, 80, 20, 3);
+  box->SetCanFocus(false);
+  TMaskEdit* hidden = Put<TMaskEdit>(f.get(), 10, 140, 80, 20, 4);
+  hidden->SetVisible(false);
+  TMaskEdit* eff = Put<TMaskEdit>(f.get(), 100, 80, 80, 20, 5);
+  ShowActive(f.get());
+  ASSERT_TRUE(memo->Focused());  // the first tab stop takes the focus at the first show
+
+  const std::vector<TWinControl*> order{memo, end, eff};
+  EXPECT_EQ(TabOrderList(f.get()), order);
+  TWinControl* expected[] = {end, eff, memo, end};
+  for (TWinControl* e : expected) {
+    SimulateKey(VK_TAB);
+    Pump();
+    EXPECT_TRUE(e->Focused()) << e->Name();
+  }
+  SimulateKey(VK_TAB, ssShift);
+  Pump();
+  EXPECT_TRUE(memo->Focused());
+  EXPECT_TRUE(static_cast<QPlainTextEdit*>(memo->Widget())->toPlainText().isEmpty());  // no tab typed
+  EXPECT_FALSE(noStop->Focused());
+
+  // A memo that wants tabs keeps them.
+  memo->WantTabs = true;
+  SimulateKey(VK_TAB);
+  Pump();
+  EXPECT_TRUE(memo->Focused());
+}
+
+TEST(Focus, EnterAndSpaceClickTheFocusedButtonWhichShowsTheFocusRectangle) {
+  auto f = ShownForm();
+  TButton* b = Put<TButton>(f.get(), 20, 20, 120, 60);
+  TMaskEdit* e = Put<TMaskEdit>(f.get(), 20, 100, 80, 20, 0);
+  int clicks = 0;
+  b->OnClick = [&](TComponent*) { ++clicks; };
+  ShowActive(f.get());
+  ASSERT_TRUE(e->Focused());
+  const QImage unfocused = b->Widget()->grab().toImage();
+
+  SimulateClick(b);  // a click gives it the focus (it is no tab stop)
+  Pump();
+  ASSERT_TRUE(b->Focused());
+  EXPECT_EQ(clicks, 1);
+  SimulateKey(VK_RETURN);
+  EXPECT_EQ(clicks, 2);
+  SimulateKey(VK_SPACE);
+  EXPECT_EQ(clicks, 3);
+
+  // The dotted rectangle: pixels along the inset line change, the middle of the face does not.
+  const QImage focused = b->Widget()->grab().toImage();
+  const int d = TButton::kFocusInset;
+  int changed = 0;
+  for (int x = d; x < b->Width() - d; ++x) changed += focused.pixel(x, d) != unfocused.pixel(x, d);
+  EXPECT_GT(changed, (b->Width() - 2 * d) / 4);
+  EXPECT_EQ(focused.pixel(b->Width() / 2, d + 6), unfocused.pixel(b->Width() / 2, d + 6));
+}
+
+// ---- Wheel, context menu ---------------------------------------------------------------------
+
+TEST(Mouse, TheWheelGoesToTheControlUnderTheMouseThenToItsParent) {
+  auto f = ShownForm();
+  TButton* b = Put<TButton>(f.get(), 20, 20, 100, 40);
+  ShowActive(f.get());
+  TRecorder r({WM_MOUSEWHEEL});
+  r.Watch(f.get());
+  r.Watch(b);
+  SimulateWheel(b, TPoint{10, 5}, -240, ssShift);
+  ASSERT_EQ(r.seen.size(), 2u);
+  EXPECT_EQ(r.seen[0].to, b);
+  EXPECT_EQ(HiWord(LPARAM(r.seen[0].w)), -240);
+  EXPECT_EQ(LoWord(LPARAM(r.seen[0].w)), int(MK_SHIFT));
+  const TPoint screen = b->ClientToScreen(TPoint{10, 5});
+  EXPECT_EQ(LoWord(r.seen[0].l), screen.X);
+  EXPECT_EQ(HiWord(r.seen[0].l), screen.Y);
+  EXPECT_EQ(r.seen[1].to, f.get());  // the button did not take it
+
+  // A control that takes it keeps it.
+  r.seen.clear();
+  r.Handler = [&](TControl* c, TMessage& m) { return c == b && m.Msg == WM_MOUSEWHEEL; };
+  SimulateWheel(b, TPoint{10, 5}, 120);
+  ASSERT_EQ(r.seen.size(), 1u);
+  EXPECT_EQ(HiWord(LPARAM(r.seen[0].w)), 120);
+}
+
+TEST(Mouse, ARightClickAsksForTheContextMenuAtTheMouseUnlessTheButtonUpWasTaken) {
+  auto f = ShownForm();
+  TButton* b = Put<TButton>(f.get(), 20, 20, 100, 40);
+  ShowActive(f.get());
+  TRecorder r({WM_CONTEXTMENU, WM_RBUTTONUP});
+  r.Watch(f.get());
+  r.Watch(b);
+  SimulateMouse(b, WM_RBUTTONDOWN, TPoint{7, 8});
+  SimulateMouse(b, WM_RBUTTONUP, TPoint{7, 8});
+  auto menus = r.Of(b, WM_CONTEXTMENU);
+  ASSERT_EQ(menus.size(), 1u);
+  const TPoint screen = b->ClientToScreen(TPoint{7, 8});
+  EXPECT_EQ(LoWord(menus[0].l), screen.X);
+  EXPECT_EQ(HiWord(menus[0].l), screen.Y);
+  EXPECT_EQ(r.Of(f.get(), WM_CONTEXTMENU).size(), 1u);  // passed on by the button's default
+
+  // On the form itself, and a form that takes the button-up gets no menu.
+  r.seen.clear();
+  SimulateMouse(f.get(), WM_RBUTTONUP, TPoint{200, 150});
+  EXPECT_EQ(r.Of(f.get(), WM_CONTEXTMENU).size(), 1u);
+  r.seen.clear();
+  r.Handler = [&](TControl* c, TMessage& m) { return c == f.get() && m.Msg == WM_RBUTTONUP; };
+  SimulateMouse(f.get(), WM_RBUTTONUP, TPoint{200, 150});
+  EXPECT_TRUE(r.Of(f.get(), WM_CONTEXTMENU).empty());
+}
+
+// ---- Activation before the click -------------------------------------------------------------
+
+// A frameless form with a close box in its top-right corner of its own frame.
+class TBoxForm : public TForm {
+ public:
+  explicit TBoxForm(int left) : TForm(nullptr) {
+    SetBounds(left, 100, 200, 150);
+    SetWindowStyle(WindowStyle() & ~WS_CAPTION);
+    AfterConstruction();
+  }
+  static TRect CloseBox() { return Rect(170, 2, 196, 22); }
+
+ protected:
+  void WndProc(TMessage& m) override {
+    switch (m.Msg) {
+      case WM_NCCALCSIZE: {
+        auto* p = reinterpret_cast<TNCCalcSizeParams*>(m.LParam);
+        p->rgrc[0].Top += 24;
+        return;
+      }
+      case WM_NCHITTEST: {
+        TPoint p{LoWord(m.LParam) - Left(), HiWord(m.LParam) - Top()};
+        if (PtInRect(CloseBox(), p)) m.Result = HTCLOSE;
+        else if (p.Y < 24) m.Result = HTCAPTION;
+        else m.Result = HTCLIENT;
+        return;
+      }
+      default: TForm::WndProc(m);
+    }
+  }
+};
+
+TEST(Activation, APressOnAnInactiveFormActivatesItBeforeItIsRouted) {
+  TBoxForm a(50), b(400);
+  a.Show();
+  b.Show();
+  ShowActive(&a);
+  ASSERT_TRUE(a.Active());
+  ASSERT_FALSE(b.Active());
+
+  TRecorder r({WM_MOUSEACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_NCMOUSELEAVE, WM_NCLBUTTONDOWN, WM_LBUTTONDOWN});
+  r.Watch(&a);
+  r.Watch(&b);
+  bool activeAtPress = false;
+  r.Handler = [&](TControl* c, TMessage& m) {
+    if (c == &b && m.Msg == WM_NCLBUTTONDOWN) activeAtPress = b.Active();
+    return false;
+  };
+  // The first press, on the close box of the inactive form (window coordinates).
+  const TRect box = TBoxForm::CloseBox();
+  SimulateMouse(&b, WM_LBUTTONDOWN, TPoint{box.Left + 5, box.Top + 5 - 24});
+  ASSERT_GE(r.seen.size(), 7u);
+  struct Want {
+    TControl* to;
+    unsigned msg;
+    WPARAM w;
+  } want[] = {
+      {&b, WM_MOUSEACTIVATE, WPARAM(static_cast<TForm*>(&b))},
+      {&a, WM_NCACTIVATE, 0}, {&a, WM_ACTIVATE, WA_INACTIVE}, {&a, WM_NCMOUSELEAVE, 0},
+      {&b, WM_NCACTIVATE, 1}, {&b, WM_ACTIVATE, WA_CLICKACTIVE}, {&b, WM_NCLBUTTONDOWN, WPARAM(HTCLOSE)},
+  };
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r.seen[i].to, want[i].to);
+    EXPECT_EQ(r.seen[i].msg, want[i].msg);
+    EXPECT_EQ(r.seen[i].w, want[i].w);
+  }
+  EXPECT_EQ(LoWord(r.seen[0].l), HTCLOSE);
+  EXPECT_EQ(HiWord(r.seen[0].l), int(WM_LBUTTONDOWN));
+  EXPECT_TRUE(activeAtPress);
+  EXPECT_FALSE(a.Active());
+
+  // The window system catching up tells nobody twice.
+  r.seen.clear();
+  Pump();
+  EXPECT_TRUE(r.Of(&b, WM_ACTIVATE).empty());
+  EXPECT_TRUE(r.Of(&a, WM_ACTIVATE).empty());
+  EXPECT_TRUE(b.Active());
+}
+
+TEST(Activation, AFormThatAnswersNoActivateGetsThePressAndStaysInactive) {
+  TBoxForm a(50), b(400);
+  a.Show();
+  b.Show();
+  ShowActive(&a);
+  TRecorder r({WM_ACTIVATE, WM_LBUTTONDOWN});
+  r.Watch(&a);
+  r.Watch(&b);
+  r.Handler = [&](TControl* c, TMessage& m) {
+    if (c == &b && m.Msg == WM_MOUSEACTIVATE) {
+      m.Result = MA_NOACTIVATE;
+      return true;
+    }
+    return false;
+  };
+  SimulateMouse(&b, WM_LBUTTONDOWN, TPoint{20, 20});
+  SimulateMouse(&b, WM_LBUTTONUP, TPoint{20, 20});
+  Pump();
+  EXPECT_TRUE(r.Of(&a, WM_ACTIVATE).empty());
+  EXPECT_EQ(r.Of(&b, WM_LBUTTONDOWN).size(), 1u);
+  EXPECT_TRUE(a.Active());
+  EXPECT_FALSE(b.Active());
+}
+
+// ---- System values ---------------------------------------------------------------------------
+
+TEST(SysInfo, CursorAndWorkAreasAndTheUsersSettings) {
+  SetCursorPos(TPoint{123, 45});
+  EXPECT_EQ(GetCursorPos(), (TPoint{123, 45}));
+  const TRect monitor = MonitorRectFromPoint(TPoint{123, 45});
+  const TRect work = WorkAreaFromPoint(TPoint{123, 45});
+  ASSERT_FALSE(IsRectEmpty(work));
+  EXPECT_TRUE(work.Left >= monitor.Left && work.Top >= monitor.Top && work.Right <= monitor.Right &&
+              work.Bottom <= monitor.Bottom);
+  // A point off every screen takes the nearest monitor; a window the monitor it is on.
+  EXPECT_EQ(WorkAreaFromPoint(TPoint{-5000, -5000}), work);
+  auto f = ShownForm();
+  f->Show();
+  EXPECT_EQ(WorkAreaOf(f.get()), work);
+  EXPECT_GT(GetDoubleClickTime(), 0u);
+  EXPECT_GT(MenuShowDelay(), 0u);
+  EXPECT_GT(KeyboardRepeatDelay(), 0u);
+  EXPECT_GT(KeyboardRepeatInterval(), 0u);
+  EXPECT_GT(DragThreshold(), 0);
+}
+
+}  // namespace
