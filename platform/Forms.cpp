@@ -506,8 +506,8 @@ bool TForm::FilterEvent(QObject* watched, QEvent* event, bool& handled) {
     case QEvent::Leave:
       if (!Frameless()) return false;
       handled = true;
-      Perform(WM_NCMOUSELEAVE);
-      return DispatchEvent(event, CM_MOUSELEAVE, 0, 0);
+      Perform(WM_NCMOUSELEAVE);  // CM_MOUSELEAVE comes from the input routing
+      return false;
     default: return false;
   }
 }

@@ -120,6 +120,7 @@ struct TInputState {
   std::map<int, TMessageHook> hooks;
   int nextHook = 1;
   bool altAlone = false;  // Alt went down and nothing else was pressed since
+  TControl* hot = nullptr;  // the control under the mouse, as far as CM_MOUSEENTER told
 };
 
 TInputState& State() {
@@ -290,6 +291,11 @@ class TInputFilter : public QObject {
           return Mouse(w, static_cast<QMouseEvent*>(event));
         case QEvent::Wheel:
           return Wheel(w, static_cast<QWheelEvent*>(event));
+        case QEvent::Leave:
+          // The mouse left a window of the program: nothing of it is under the mouse any more.
+          if (w->isWindow() && State().hot && State().hot->Widget() && State().hot->Widget()->window() == w)
+            Track(nullptr);
+          return false;
         case QEvent::ContextMenu:
           // The program's context menus come from WM_CONTEXTMENU (right button up, menu key);
           // the toolkit's own would come twice.
@@ -319,6 +325,7 @@ class TInputFilter : public QObject {
     SetKey(VK_RBUTTON, me->buttons() & Qt::RightButton);
     SetKey(VK_MBUTTON, me->buttons() & Qt::MiddleButton);
     TControl* capture = State().capture;
+    if (!capture) Track(over);
     if (capture) {
       const TPoint p = capture->ScreenToClient(screen);
       capture->SendFromToolkit(me, msg, MouseKeys(me->buttons(), me->modifiers()), MakeLParam(p.X, p.Y));
@@ -370,6 +377,15 @@ class TInputFilter : public QObject {
 
   bool passThrough_ = false;
 
+  // CM_MOUSELEAVE to the control the mouse left, CM_MOUSEENTER to the one it is over now.
+  static void Track(TControl* over) {
+    TControl* old = State().hot;
+    if (old == over) return;
+    State().hot = over;
+    if (old) old->Perform(CM_MOUSELEAVE);
+    if (over && State().hot == over) over->Perform(CM_MOUSEENTER);
+  }
+
   // The last pointer event a control's widget got: the toolkit hands an event on to the parent
   // widgets as a copy with the same kind, place, buttons and time.
   struct TLast {
@@ -406,6 +422,7 @@ void InstallFilter() {
 void StartInputServices() { InstallFilter(); }
 
 void InputControlGone(TControl* control) {
+  if (State().hot == control) State().hot = nullptr;
   if (State().capture == control) {
     State().capture = nullptr;
     if (State().grabbed) State().grabbed->releaseMouse();

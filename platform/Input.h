@@ -16,6 +16,8 @@
 //   handling, and the default handling of the classic platform: Alt+F4 sends WM_SYSCOMMAND
 //   SC_CLOSE to the form, Alt+Space SC_KEYMENU (' '), Alt alone and F10 SC_KEYMENU (0), the
 //   menu key and Shift+F10 WM_CONTEXTMENU.
+// - CM_MOUSEENTER and CM_MOUSELEAVE tell a control that the mouse came over it or left it (for
+//   another control, or out of the program's window); not while a control holds the capture.
 #pragma once
 #include <functional>
 #include <string>

@@ -435,6 +435,14 @@ TEST(Focus, EnterAndSpaceClickTheFocusedButtonWhichShowsTheFocusRectangle) {
   EXPECT_EQ(clicks, 2);
   SimulateKey(VK_SPACE);
   EXPECT_EQ(clicks, 3);
+  // Space toggles a focused check box.
+  TCheckBox* box = Put<TCheckBox>(f.get(), 20, 130, 100, 20);
+  box->SetFocus();
+  SimulateKey(VK_SPACE);
+  EXPECT_TRUE(box->Checked());
+  SimulateKey(VK_SPACE);
+  EXPECT_FALSE(box->Checked());
+  b->SetFocus();
 
   // The dotted rectangle: pixels along the inset line change, the middle of the face does not.
   const QImage focused = b->Widget()->grab().toImage();
@@ -496,6 +504,35 @@ TEST(Mouse, ARightClickAsksForTheContextMenuAtTheMouseUnlessTheButtonUpWasTaken)
   r.Handler = [&](TControl* c, TMessage& m) { return c == f.get() && m.Msg == WM_RBUTTONUP; };
   SimulateMouse(f.get(), WM_RBUTTONUP, TPoint{200, 150});
   EXPECT_TRUE(r.Of(f.get(), WM_CONTEXTMENU).empty());
+}
+
+TEST(Mouse, EnterAndLeaveFollowTheControlUnderTheMouse) {
+  auto f = ShownForm();
+  TButton* b = Put<TButton>(f.get(), 20, 20, 100, 40);
+  TButton* c = Put<TButton>(f.get(), 150, 20, 100, 40);
+  ShowActive(f.get());
+  SimulateMouse(f.get(), WM_MOUSEMOVE, TPoint{5, 150});
+  TRecorder r({CM_MOUSEENTER, CM_MOUSELEAVE});
+  r.Watch(f.get());
+  r.Watch(b);
+  r.Watch(c);
+  SimulateMouse(f.get(), WM_MOUSEMOVE, TPoint{30, 30});  // over b
+  SimulateMouse(b, WM_MOUSEMOVE, TPoint{40, 10});         // still b: nothing new
+  SimulateMouse(f.get(), WM_MOUSEMOVE, TPoint{160, 30});  // over c
+  SetCapture(c);
+  SimulateMouse(f.get(), WM_MOUSEMOVE, TPoint{5, 150});   // captured: no change of the hot control
+  ReleaseCapture();
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(f->Widget(), &leave);           // out of the window
+  struct Want {
+    TControl* to;
+    unsigned msg;
+  } want[] = {{f.get(), CM_MOUSELEAVE}, {b, CM_MOUSEENTER}, {b, CM_MOUSELEAVE}, {c, CM_MOUSEENTER}, {c, CM_MOUSELEAVE}};
+  ASSERT_EQ(r.seen.size(), std::size(want));
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    EXPECT_EQ(r.seen[i].to, want[i].to) << i;
+    EXPECT_EQ(r.seen[i].msg, want[i].msg) << i;
+  }
 }
 
 // ---- Activation before the click -------------------------------------------------------------
