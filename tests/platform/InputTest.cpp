@@ -639,6 +639,49 @@ TEST(Activation, AFormThatAnswersNoActivateGetsThePressAndStaysInactive) {
   EXPECT_FALSE(b.Active());
 }
 
+TEST(Activation, APressOnAnMDIChildOfAnInactiveMainFormActivatesTheMainFormThenTheChild) {
+  TForm* previousMain = Application()->MainForm();
+  auto other = ShownForm(700, 100);
+  {
+    TForm main(nullptr);
+    Application()->SetMainForm(&main);
+    main.SetBounds(50, 50, 500, 400);
+    main.SetFormStyle(fsMDIForm);
+    main.AfterConstruction();
+    auto* a = new TForm(&main);
+    a->SetBounds(10, 10, 200, 150);
+    a->SetFormStyle(fsMDIChild);
+    auto* b = new TForm(&main);
+    b->SetBounds(250, 10, 200, 150);
+    b->SetFormStyle(fsMDIChild);
+    main.Show();
+    a->Show();
+    b->Show();
+    ShowActive(other.get());
+    ASSERT_FALSE(main.Active());
+    ASSERT_EQ(main.ActiveMDIChild(), b);
+
+    TRecorder r({WM_ACTIVATE, WM_MDIACTIVATE, WM_LBUTTONDOWN});
+    r.Watch(&main);
+    r.Watch(a);
+    SimulateMouse(a, WM_LBUTTONDOWN, TPoint{20, 20});
+    SimulateMouse(a, WM_LBUTTONUP, TPoint{20, 20});
+    EXPECT_TRUE(main.Active());
+    EXPECT_EQ(main.ActiveMDIChild(), a);
+    EXPECT_TRUE(a->Active());
+    ASSERT_EQ(r.seen.size(), 3u);
+    EXPECT_EQ(r.seen[0].to, &main);
+    EXPECT_EQ(r.seen[0].msg, unsigned(WM_ACTIVATE));
+    EXPECT_EQ(r.seen[0].w, WPARAM(WA_CLICKACTIVE));
+    EXPECT_EQ(r.seen[1].to, a);
+    EXPECT_EQ(r.seen[1].msg, unsigned(WM_MDIACTIVATE));
+    EXPECT_EQ(r.seen[2].to, a);
+    EXPECT_EQ(r.seen[2].msg, unsigned(WM_LBUTTONDOWN));
+    while (main.MDIChildCount() > 0) delete main.MDIChildren(0);
+  }
+  Application()->SetMainForm(previousMain);
+}
+
 // ---- System values ---------------------------------------------------------------------------
 
 TEST(SysInfo, CursorAndWorkAreasAndTheUsersSettings) {
