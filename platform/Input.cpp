@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -184,7 +185,8 @@ bool KeyPress(QWidget* receiver, QKeyEvent* ke) {
   if (vk) SetKey(vk, true);
   State().altAlone = vk == VK_MENU;
   TControl* target = ControlOfWidget(receiver);
-  if (!target || !vk) return false;
+  // A key without a virtual key of ours (a letter of another keyboard layout) still types.
+  if (!target || (!vk && ke->text().isEmpty())) return false;
   const bool alt = mods & Qt::AltModifier, ctrl = mods & Qt::ControlModifier, shift = mods & Qt::ShiftModifier;
   const bool sys = (alt && !ctrl) || vk == VK_F10 || vk == VK_MENU;
   const LPARAM data = MakeKeyData(vk, alt, wasDown, false);
@@ -203,9 +205,9 @@ bool KeyPress(QWidget* receiver, QKeyEvent* ke) {
     }
   }
 
-  bool keyDefaulted = false;
-  if (SendKeyMessage(target, ke, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data, keyDefaulted)) return true;
-  if (keyDefaulted) {
+  bool keyDefaulted = true;
+  if (vk && SendKeyMessage(target, ke, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data, keyDefaulted)) return true;
+  if (vk && keyDefaulted) {
     // What the classic platform does with a key nobody took.
     if (sys && alt && vk == VK_F4) {
       SystemCommand(target, SC_CLOSE, 0);
@@ -263,6 +265,20 @@ bool KeyRelease(QWidget* receiver, QKeyEvent* ke) {
   return !defaulted;
 }
 
+// Text an input method commits (Chinese input): WM_CHAR messages in the program's code page,
+// double-byte characters as two, lead byte first.
+bool InputMethodText(QWidget* receiver, QInputMethodEvent* ie) {
+  TControl* target = ControlOfWidget(receiver);
+  if (!target || ie->commitString().isEmpty()) return false;
+  bool defaulted = true;
+  for (unsigned char b : QStringToBig5(ie->commitString())) {
+    bool d = false;
+    if (SendKeyMessage(target, ie, WM_CHAR, b, 1, d)) return true;
+    defaulted = defaulted && d;
+  }
+  return !defaulted;
+}
+
 // Is the receiver the window system's keyboard focus (and not a parent the toolkit passes an
 // ignored key on to)?
 bool IsKeyReceiver(QWidget* w) {
@@ -284,6 +300,9 @@ class TInputFilter : public QObject {
         case QEvent::KeyRelease:
           if (!IsKeyReceiver(w)) return false;
           return KeyRelease(w, static_cast<QKeyEvent*>(event));
+        case QEvent::InputMethod:
+          if (!IsKeyReceiver(w)) return false;
+          return InputMethodText(w, static_cast<QInputMethodEvent*>(event));
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseButtonRelease:

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <functional>
@@ -16,6 +18,7 @@
 #include "Popup.h"
 #include "StdCtrls.h"
 #include "SysInfo.h"
+#include "Text.h"
 #include "Toolkit.h"
 
 namespace {
@@ -279,6 +282,22 @@ TEST_F(Keys, KeyAndCharMessagesCarryTheVirtualKeyTheKeyDataAndTheShiftState) {
     EXPECT_TRUE(std::uint32_t(got.back().l) & (1u << 30));
     EXPECT_GE(GetKeyState(k.vk), 0);  // up again
   }
+}
+
+TEST_F(Keys, TextInTheProgramsCodePageDoubleByteCharactersAsTwoCharMessagesLeadByteFirst) {
+  const QString hui = QString::fromUtf8("\xE6\x9C\x83");  // a Traditional Chinese character
+  const std::string big5 = QStringToBig5(hui);
+  ASSERT_EQ(big5.size(), 2u);
+  // From a key of another layout, and committed by an input method.
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, 0, 0, 0, hui);
+  QApplication::sendEvent(edit_->Widget(), &key);
+  QInputMethodEvent im;
+  im.setCommitString(hui);
+  QApplication::sendEvent(edit_->Widget(), &im);
+  auto chars = rec_.Of(edit_, WM_CHAR);
+  ASSERT_EQ(chars.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(chars[std::size_t(i)].w, WPARAM((unsigned char)big5[std::size_t(i % 2)])) << i;
+  EXPECT_TRUE(rec_.Of(edit_, WM_KEYDOWN).empty());
 }
 
 TEST_F(Keys, AHeldKeyRepeatsAndCapsLockToggles) {
