@@ -191,13 +191,17 @@ bool KeyPress(QWidget* receiver, QKeyEvent* ke) {
   const bool sys = (alt && !ctrl) || vk == VK_F10 || vk == VK_MENU;
   const LPARAM data = MakeKeyData(vk, alt, wasDown, false);
 
-  // The form's navigation comes before the control, unless the control keeps tabs.
-  if (vk == VK_TAB && !alt && !ctrl) {
+  const unsigned downMsg = sys ? WM_SYSKEYDOWN : WM_KEYDOWN;
+  if (vk) {
     TMessage m;
-    m.Msg = WM_KEYDOWN;
+    m.Msg = downMsg;
     m.WParam = vk;
     m.LParam = data;
     if (RunHooks(target, m)) return true;
+  }
+
+  // The form's navigation comes before the control, unless the control keeps tabs.
+  if (vk == VK_TAB && !alt && !ctrl) {
     const LRESULT code = target->Perform(WM_GETDLGCODE, vk, 0);
     if (!(code & (DLGC_WANTTAB | DLGC_WANTALLKEYS))) {
       if (TForm* f = RootForm(target)) SelectNext(f, dynamic_cast<TWinControl*>(target), !shift);
@@ -205,8 +209,20 @@ bool KeyPress(QWidget* receiver, QKeyEvent* ke) {
     }
   }
 
-  bool keyDefaulted = true;
-  if (vk && SendKeyMessage(target, ke, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data, keyDefaulted)) return true;
+  // The form's shortcut test comes before the control (menus' shortcuts and accelerators).
+  if (vk) {
+    if (TForm* f = RootForm(target); f && f->OnShortCut) {
+      TMessage m;
+      m.Msg = downMsg;
+      m.WParam = vk;
+      m.LParam = data;
+      bool handled = false;
+      f->OnShortCut(m, handled);
+      if (handled) return true;
+    }
+  }
+
+  const bool keyDefaulted = vk ? target->SendFromToolkit(ke, downMsg, vk, data) : true;
   if (vk && keyDefaulted) {
     // What the classic platform does with a key nobody took.
     if (sys && alt && vk == VK_F4) {
@@ -345,6 +361,19 @@ class TInputFilter : public QObject {
     SetKey(VK_MBUTTON, me->buttons() & Qt::MiddleButton);
     TControl* capture = State().capture;
     if (!capture) Track(over);
+    {
+      // The hooks see the mouse too, in the coordinates of the control it goes to.
+      TControl* to = capture ? capture : over;
+      const TPoint p = capture ? capture->ScreenToClient(screen) : TPoint{int(me->position().x()), int(me->position().y())};
+      TMessage m;
+      m.Msg = msg;
+      m.WParam = MouseKeys(me->buttons(), me->modifiers());
+      m.LParam = MakeLParam(p.X, p.Y);
+      if (RunHooks(to, m)) {
+        me->accept();
+        return true;
+      }
+    }
     if (capture) {
       const TPoint p = capture->ScreenToClient(screen);
       capture->SendFromToolkit(me, msg, MouseKeys(me->buttons(), me->modifiers()), MakeLParam(p.X, p.Y));
@@ -373,6 +402,11 @@ class TInputFilter : public QObject {
     const QPointF g = we->globalPosition();
     const WPARAM wp = (MouseKeys(we->buttons(), we->modifiers()) & 0xFFFF) | (WPARAM(std::uint16_t(delta)) << 16);
     const LPARAM lp = MakeLParam(int(g.x()), int(g.y()));
+    TMessage hooked;
+    hooked.Msg = WM_MOUSEWHEEL;
+    hooked.WParam = wp;
+    hooked.LParam = lp;
+    if (RunHooks(target, hooked)) return true;
     if (State().capture) {
       target->SendFromToolkit(we, WM_MOUSEWHEEL, wp, lp);
       return true;

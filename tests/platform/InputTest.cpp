@@ -348,6 +348,26 @@ TEST_F(Keys, AHookSeesEveryKeyFirstAndCanTakeIt) {
   EXPECT_EQ(rec_.Of(edit_, WM_CHAR).size(), 1u);
 }
 
+TEST_F(Keys, TheFormsShortcutTestComesAfterTheHooksAndBeforeTheControl) {
+  std::vector<std::string> order;
+  hooks_.push_back(HookMessages([&](TControl*, TMessage& m) {
+    if (m.Msg == WM_KEYDOWN || m.Msg == WM_SYSKEYDOWN) order.push_back("hook");
+    return false;
+  }));
+  form_->OnShortCut = [&](TMessage& m, bool& handled) {
+    order.push_back("shortcut");
+    handled = m.WParam == 'S' && (GetKeyState(VK_CONTROL) < 0);
+  };
+  rec_.Handler = [&](TControl* c, TMessage& m) {
+    if (c == edit_ && m.Msg == WM_KEYDOWN) order.push_back("control");
+    return false;
+  };
+  SimulateKey('S', ssCtrl);  // taken by the form
+  SimulateKey('D');
+  EXPECT_EQ(order, (std::vector<std::string>{"hook", "shortcut", "hook", "shortcut", "control"}));
+  EXPECT_TRUE(rec_.Of(edit_, WM_CHAR).size() == 1u);  // only the D typed
+}
+
 TEST_F(Keys, AltF4ClosesTheActiveFormAndAltSpaceAsksForTheSystemMenu) {
   std::vector<TSeen> commands;
   rec_.Handler = [&](TControl* c, TMessage& m) {
@@ -490,6 +510,13 @@ TEST(Mouse, TheWheelGoesToTheControlUnderTheMouseThenToItsParent) {
   EXPECT_EQ(LoWord(r.seen[0].l), screen.X);
   EXPECT_EQ(HiWord(r.seen[0].l), screen.Y);
   EXPECT_EQ(r.seen[1].to, f.get());  // the button did not take it
+
+  // A hook (a menu in progress) swallows it.
+  r.seen.clear();
+  const int hook = HookMessages([](TControl*, TMessage& m) { return m.Msg == WM_MOUSEWHEEL; });
+  SimulateWheel(b, TPoint{10, 5}, 120);
+  UnhookMessages(hook);
+  EXPECT_TRUE(r.seen.empty());
 
   // A control that takes it keeps it.
   r.seen.clear();
