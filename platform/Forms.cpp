@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "Dialogs.h"
+#include "Input.h"
 #include "Mdi.h"
 #include "MessageWindow.h"
 #include "Text.h"
@@ -652,16 +653,7 @@ void TForm::WndProc(TMessage& msg) {
         shownOnce_ = true;
         if (OnShow) OnShow(this);
         TWinControl* first = ActiveControl;
-        if (!first) {
-          // The first tab stop in tab order takes the focus.
-          int best = INT_MAX;
-          for (int i = 0; i < ControlCount(); ++i)
-            if (auto* w = dynamic_cast<TWinControl*>(Controls(i)); w && w->TabStop() && w->CanFocus() &&
-                                                                    w->TabOrder() < best) {
-              best = w->TabOrder();
-              first = w;
-            }
-        }
+        if (!first) first = FindNextControl(this, nullptr, true);  // the first of the tab order
         if (first) first->SetFocus();
       }
       break;

@@ -9,7 +9,12 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QWidget>
+#include <QElapsedTimer>
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <sys/wait.h>
 #include <memory>
 #include <vector>
 
@@ -748,6 +753,73 @@ TEST(SysInfo, CursorAndWorkAreasAndTheUsersSettings) {
   EXPECT_GT(KeyboardRepeatDelay(), 0u);
   EXPECT_GT(KeyboardRepeatInterval(), 0u);
   EXPECT_GT(DragThreshold(), 0);
+}
+
+// ---- On a real X server ----------------------------------------------------------------------
+
+// Lets the window system deliver what it has until the condition holds; false when it does not
+// within the bound.
+bool Until(const std::function<bool()>& done, int boundMs = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > boundMs) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+// The capture holds outside every window of the program: the pointer moved by the X server far
+// from the window still reaches the holder, in its coordinates; released, it does not.
+class TCaptureOnX : public ::testing::Test {
+ public:
+  void TestBody() override {
+    auto f = ShownForm(100, 100);
+    TButton* b = Put<TButton>(f.get(), 20, 20, 80, 30);
+    f->Show();
+    ASSERT_TRUE(Until([&] { return f->Widget()->windowHandle() && f->Widget()->windowHandle()->isExposed(); }));
+    TRecorder r({WM_MOUSEMOVE});
+    r.Watch(f.get());
+    r.Watch(b);
+    SetCapture(b);
+    const TPoint far{900, 700};
+    const TPoint want = b->ScreenToClient(far);
+    SetCursorPos(far);
+    ASSERT_TRUE(Until([&] {
+      auto moves = r.Of(b, WM_MOUSEMOVE);
+      return !moves.empty() && LoWord(moves.back().l) == want.X && HiWord(moves.back().l) == want.Y;
+    })) << "no move outside the window reached the capture";
+    EXPECT_TRUE(r.Of(f.get(), WM_MOUSEMOVE).empty());
+    ReleaseCapture();
+    // Back over the form, away from the button: the form has it again.
+    r.seen.clear();
+    SetCursorPos(f->ClientToScreen(TPoint{150, 120}));
+    EXPECT_TRUE(Until([&] { return !r.Of(f.get(), WM_MOUSEMOVE).empty(); }));
+    EXPECT_TRUE(r.Of(b, WM_MOUSEMOVE).empty());
+  }
+};
+
+// Registered only in the program the test below starts on the X server.
+const bool kCaptureOnXRegistered = [] {
+  if (std::getenv("POINTZERO_INPUT_ON_X"))
+    ::testing::RegisterTest("OnX", "CaptureOutsideEveryWindow", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> ::testing::Test* { return new TCaptureOnX; });
+  return true;
+}();
+
+TEST(InputOnX, TheCaptureFollowsTheMouseOutsideEveryWindowOnARealXServer) {
+  const std::string self = ProgramFileName();
+  const std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' env QT_QPA_PLATFORM=xcb POINTZERO_INPUT_ON_X=1 '" +
+                              self + "' --gtest_filter='OnX.*' 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr) << "cannot start: " << command;
+  std::string out;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  const int status = pclose(p);
+  ASSERT_TRUE(WIFEXITED(status)) << out;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "xvfb-run (apt-get install xvfb xauth) or the test failed:\n" << out;
+  EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
 }
 
 }  // namespace
