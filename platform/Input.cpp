@@ -222,7 +222,10 @@ bool KeyPress(QWidget* receiver, QKeyEvent* ke) {
     }
   }
 
+  // A handler may close and free the control (or its form) on the way: nothing more goes to it.
+  const QPointer<QWidget> alive(target->Widget());
   const bool keyDefaulted = vk ? target->SendFromToolkit(ke, downMsg, vk, data) : true;
+  if (!alive) return true;
   if (vk && keyDefaulted) {
     // What the classic platform does with a key nobody took.
     if (sys && alt && vk == VK_F4) {
@@ -247,6 +250,7 @@ bool KeyPress(QWidget* receiver, QKeyEvent* ke) {
     for (unsigned char b : bytes) {
       bool d = false;
       if (SendKeyMessage(target, ke, sys ? WM_SYSCHAR : WM_CHAR, b, data, d)) return true;
+      if (!alive) return true;
       if (sys && d) {
         // A character typed with Alt asks for the menu: Alt+Space for the system menu.
         SystemCommand(target, SC_KEYMENU, b);
@@ -287,8 +291,10 @@ bool InputMethodText(QWidget* receiver, QInputMethodEvent* ie) {
   TControl* target = ControlOfWidget(receiver);
   if (!target || ie->commitString().isEmpty()) return false;
   bool defaulted = true;
+  const QPointer<QWidget> alive(target->Widget());
   for (unsigned char b : QStringToBig5(ie->commitString())) {
     bool d = false;
+    if (!alive) return true;
     if (SendKeyMessage(target, ie, WM_CHAR, b, 1, d)) return true;
     defaulted = defaulted && d;
   }
@@ -416,7 +422,8 @@ class TInputFilter : public QObject {
     // default does.
     QWidget* at = w;
     for (TControl* c = target; c; c = c->Parent(), at = c ? c->ClientWidget() : nullptr) {
-      if (!c->SendFromToolkit(we, WM_MOUSEWHEEL, wp, lp)) return true;
+      const QPointer<QWidget> alive(c->Widget());
+      if (!c->SendFromToolkit(we, WM_MOUSEWHEEL, wp, lp) || !alive) return true;
       if (!at) continue;
       QWheelEvent copy(at->mapFromGlobal(g), g, we->pixelDelta(), we->angleDelta(), we->buttons(), we->modifiers(),
                        we->phase(), we->inverted());
