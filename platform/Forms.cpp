@@ -726,7 +726,12 @@ void TApplication::RemoveForm(TForm* form) {
 }
 
 void TApplication::Run() {
-  if (mainForm_) mainForm_->Show();
+  if (mainForm_) {
+    mainForm_->Show();
+    // The window shown first is the active one, keyboard and all, also where no window manager
+    // is there to activate it.
+    if (mainForm_->Widget()) mainForm_->Widget()->activateWindow();
+  }
   if (qApp && !terminated_) QApplication::exec();
 }
 
