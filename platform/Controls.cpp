@@ -93,8 +93,6 @@ bool TControlBridge::eventFilter(QObject* watched, QEvent* event) {
       auto* me = static_cast<QMouseEvent*>(event);
       return Dispatch(event, WM_MOUSEMOVE, MouseKeys(me->buttons(), me->modifiers()), PointParam(me->position()));
     }
-    case QEvent::Enter: return Dispatch(event, CM_MOUSEENTER, 0, 0);
-    case QEvent::Leave: return Dispatch(event, CM_MOUSELEAVE, 0, 0);
     case QEvent::Paint: return Dispatch(event, WM_PAINT, 0, 0);
     case QEvent::Resize: {
       QWidget* wdg = control_->Widget();

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "Dialogs.h"
+#include "Input.h"
 #include "Mdi.h"
 #include "MessageWindow.h"
 #include "Text.h"
@@ -509,8 +510,8 @@ bool TForm::FilterEvent(QObject* watched, QEvent* event, bool& handled) {
     case QEvent::Leave:
       if (!Frameless()) return false;
       handled = true;
-      Perform(WM_NCMOUSELEAVE);
-      return DispatchEvent(event, CM_MOUSELEAVE, 0, 0);
+      Perform(WM_NCMOUSELEAVE);  // CM_MOUSELEAVE comes from the input routing
+      return false;
     default: return false;
   }
 }
@@ -655,16 +656,7 @@ void TForm::WndProc(TMessage& msg) {
         shownOnce_ = true;
         if (OnShow) OnShow(this);
         TWinControl* first = ActiveControl;
-        if (!first) {
-          // The first tab stop in tab order takes the focus.
-          int best = INT_MAX;
-          for (int i = 0; i < ControlCount(); ++i)
-            if (auto* w = dynamic_cast<TWinControl*>(Controls(i)); w && w->TabStop() && w->CanFocus() &&
-                                                                    w->TabOrder() < best) {
-              best = w->TabOrder();
-              first = w;
-            }
-        }
+        if (!first) first = FindNextControl(this, nullptr, true);  // the first of the tab order
         if (first) first->SetFocus();
       }
       break;
@@ -737,7 +729,12 @@ void TApplication::RemoveForm(TForm* form) {
 }
 
 void TApplication::Run() {
-  if (mainForm_) mainForm_->Show();
+  if (mainForm_) {
+    mainForm_->Show();
+    // The window shown first is the active one, keyboard and all, also where no window manager
+    // is there to activate it.
+    if (mainForm_->Widget()) mainForm_->Widget()->activateWindow();
+  }
   if (qApp && !terminated_) QApplication::exec();
 }
 

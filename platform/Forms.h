@@ -140,6 +140,9 @@ class TForm : public TWinControl {
   TNotifyEvent OnActivate;
   TNotifyEvent OnShow;
   std::function<void(TComponent* sender, TCloseAction& action)> OnClose;
+  // Every key press (WM_KEYDOWN or WM_SYSKEYDOWN) of the form's window, after the message hooks
+  // and before the focused control; handled := true takes it.
+  std::function<void(TMessage& keyMessage, bool& handled)> OnShortCut;
 
   // Ends the construction of a form whose components are all created: tells every owned
   // component that loading is done, then runs OnCreate.

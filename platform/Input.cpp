@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -120,6 +121,7 @@ struct TInputState {
   std::map<int, TMessageHook> hooks;
   int nextHook = 1;
   bool altAlone = false;  // Alt went down and nothing else was pressed since
+  TControl* hot = nullptr;  // the control under the mouse, as far as CM_MOUSEENTER told
 };
 
 TInputState& State() {
@@ -183,18 +185,23 @@ bool KeyPress(QWidget* receiver, QKeyEvent* ke) {
   if (vk) SetKey(vk, true);
   State().altAlone = vk == VK_MENU;
   TControl* target = ControlOfWidget(receiver);
-  if (!target || !vk) return false;
+  // A key without a virtual key of ours (a letter of another keyboard layout) still types.
+  if (!target || (!vk && ke->text().isEmpty())) return false;
   const bool alt = mods & Qt::AltModifier, ctrl = mods & Qt::ControlModifier, shift = mods & Qt::ShiftModifier;
   const bool sys = (alt && !ctrl) || vk == VK_F10 || vk == VK_MENU;
   const LPARAM data = MakeKeyData(vk, alt, wasDown, false);
 
-  // The form's navigation comes before the control, unless the control keeps tabs.
-  if (vk == VK_TAB && !alt && !ctrl) {
+  const unsigned downMsg = sys ? WM_SYSKEYDOWN : WM_KEYDOWN;
+  if (vk) {
     TMessage m;
-    m.Msg = WM_KEYDOWN;
+    m.Msg = downMsg;
     m.WParam = vk;
     m.LParam = data;
     if (RunHooks(target, m)) return true;
+  }
+
+  // The form's navigation comes before the control, unless the control keeps tabs.
+  if (vk == VK_TAB && !alt && !ctrl) {
     const LRESULT code = target->Perform(WM_GETDLGCODE, vk, 0);
     if (!(code & (DLGC_WANTTAB | DLGC_WANTALLKEYS))) {
       if (TForm* f = RootForm(target)) SelectNext(f, dynamic_cast<TWinControl*>(target), !shift);
@@ -202,9 +209,24 @@ bool KeyPress(QWidget* receiver, QKeyEvent* ke) {
     }
   }
 
-  bool keyDefaulted = false;
-  if (SendKeyMessage(target, ke, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data, keyDefaulted)) return true;
-  if (keyDefaulted) {
+  // The form's shortcut test comes before the control (menus' shortcuts and accelerators).
+  if (vk) {
+    if (TForm* f = RootForm(target); f && f->OnShortCut) {
+      TMessage m;
+      m.Msg = downMsg;
+      m.WParam = vk;
+      m.LParam = data;
+      bool handled = false;
+      f->OnShortCut(m, handled);
+      if (handled) return true;
+    }
+  }
+
+  // A handler may close and free the control (or its form) on the way: nothing more goes to it.
+  const QPointer<QWidget> alive(target->Widget());
+  const bool keyDefaulted = vk ? target->SendFromToolkit(ke, downMsg, vk, data) : true;
+  if (!alive) return true;
+  if (vk && keyDefaulted) {
     // What the classic platform does with a key nobody took.
     if (sys && alt && vk == VK_F4) {
       SystemCommand(target, SC_CLOSE, 0);
@@ -228,6 +250,7 @@ bool KeyPress(QWidget* receiver, QKeyEvent* ke) {
     for (unsigned char b : bytes) {
       bool d = false;
       if (SendKeyMessage(target, ke, sys ? WM_SYSCHAR : WM_CHAR, b, data, d)) return true;
+      if (!alive) return true;
       if (sys && d) {
         // A character typed with Alt asks for the menu: Alt+Space for the system menu.
         SystemCommand(target, SC_KEYMENU, b);
@@ -262,6 +285,22 @@ bool KeyRelease(QWidget* receiver, QKeyEvent* ke) {
   return !defaulted;
 }
 
+// Text an input method commits (Chinese input): WM_CHAR messages in the program's code page,
+// double-byte characters as two, lead byte first.
+bool InputMethodText(QWidget* receiver, QInputMethodEvent* ie) {
+  TControl* target = ControlOfWidget(receiver);
+  if (!target || ie->commitString().isEmpty()) return false;
+  bool defaulted = true;
+  const QPointer<QWidget> alive(target->Widget());
+  for (unsigned char b : QStringToBig5(ie->commitString())) {
+    bool d = false;
+    if (!alive) return true;
+    if (SendKeyMessage(target, ie, WM_CHAR, b, 1, d)) return true;
+    defaulted = defaulted && d;
+  }
+  return !defaulted;
+}
+
 // Is the receiver the window system's keyboard focus (and not a parent the toolkit passes an
 // ignored key on to)?
 bool IsKeyReceiver(QWidget* w) {
@@ -283,6 +322,9 @@ class TInputFilter : public QObject {
         case QEvent::KeyRelease:
           if (!IsKeyReceiver(w)) return false;
           return KeyRelease(w, static_cast<QKeyEvent*>(event));
+        case QEvent::InputMethod:
+          if (!IsKeyReceiver(w)) return false;
+          return InputMethodText(w, static_cast<QInputMethodEvent*>(event));
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseButtonRelease:
@@ -290,6 +332,11 @@ class TInputFilter : public QObject {
           return Mouse(w, static_cast<QMouseEvent*>(event));
         case QEvent::Wheel:
           return Wheel(w, static_cast<QWheelEvent*>(event));
+        case QEvent::Leave:
+          // The mouse left a window of the program: nothing of it is under the mouse any more.
+          if (w->isWindow() && State().hot && State().hot->Widget() && State().hot->Widget()->window() == w)
+            Track(nullptr);
+          return false;
         case QEvent::ContextMenu:
           // The program's context menus come from WM_CONTEXTMENU (right button up, menu key);
           // the toolkit's own would come twice.
@@ -319,6 +366,20 @@ class TInputFilter : public QObject {
     SetKey(VK_RBUTTON, me->buttons() & Qt::RightButton);
     SetKey(VK_MBUTTON, me->buttons() & Qt::MiddleButton);
     TControl* capture = State().capture;
+    if (!capture) Track(over);
+    {
+      // The hooks see the mouse too, in the coordinates of the control it goes to.
+      TControl* to = capture ? capture : over;
+      const TPoint p = capture ? capture->ScreenToClient(screen) : TPoint{int(me->position().x()), int(me->position().y())};
+      TMessage m;
+      m.Msg = msg;
+      m.WParam = MouseKeys(me->buttons(), me->modifiers());
+      m.LParam = MakeLParam(p.X, p.Y);
+      if (RunHooks(to, m)) {
+        me->accept();
+        return true;
+      }
+    }
     if (capture) {
       const TPoint p = capture->ScreenToClient(screen);
       capture->SendFromToolkit(me, msg, MouseKeys(me->buttons(), me->modifiers()), MakeLParam(p.X, p.Y));
@@ -347,6 +408,11 @@ class TInputFilter : public QObject {
     const QPointF g = we->globalPosition();
     const WPARAM wp = (MouseKeys(we->buttons(), we->modifiers()) & 0xFFFF) | (WPARAM(std::uint16_t(delta)) << 16);
     const LPARAM lp = MakeLParam(int(g.x()), int(g.y()));
+    TMessage hooked;
+    hooked.Msg = WM_MOUSEWHEEL;
+    hooked.WParam = wp;
+    hooked.LParam = lp;
+    if (RunHooks(target, hooked)) return true;
     if (State().capture) {
       target->SendFromToolkit(we, WM_MOUSEWHEEL, wp, lp);
       return true;
@@ -356,7 +422,8 @@ class TInputFilter : public QObject {
     // default does.
     QWidget* at = w;
     for (TControl* c = target; c; c = c->Parent(), at = c ? c->ClientWidget() : nullptr) {
-      if (!c->SendFromToolkit(we, WM_MOUSEWHEEL, wp, lp)) return true;
+      const QPointer<QWidget> alive(c->Widget());
+      if (!c->SendFromToolkit(we, WM_MOUSEWHEEL, wp, lp) || !alive) return true;
       if (!at) continue;
       QWheelEvent copy(at->mapFromGlobal(g), g, we->pixelDelta(), we->angleDelta(), we->buttons(), we->modifiers(),
                        we->phase(), we->inverted());
@@ -369,6 +436,15 @@ class TInputFilter : public QObject {
   }
 
   bool passThrough_ = false;
+
+  // CM_MOUSELEAVE to the control the mouse left, CM_MOUSEENTER to the one it is over now.
+  static void Track(TControl* over) {
+    TControl* old = State().hot;
+    if (old == over) return;
+    State().hot = over;
+    if (old) old->Perform(CM_MOUSELEAVE);
+    if (over && State().hot == over) over->Perform(CM_MOUSEENTER);
+  }
 
   // The last pointer event a control's widget got: the toolkit hands an event on to the parent
   // widgets as a copy with the same kind, place, buttons and time.
@@ -406,6 +482,7 @@ void InstallFilter() {
 void StartInputServices() { InstallFilter(); }
 
 void InputControlGone(TControl* control) {
+  if (State().hot == control) State().hot = nullptr;
   if (State().capture == control) {
     State().capture = nullptr;
     if (State().grabbed) State().grabbed->releaseMouse();

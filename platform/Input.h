@@ -10,12 +10,14 @@
 //   wherever the mouse is (over other windows of the program, or outside them);
 // - a key becomes WM_KEYDOWN/WM_KEYUP (WM_SYSKEYDOWN/WM_SYSKEYUP with Alt or F10) and, for a key
 //   that types, WM_CHAR (WM_SYSCHAR) in the program's code page, double-byte characters as two
-//   messages, lead byte first. The hooks see each message first; then Tab and Shift+Tab walk the
-//   form's tab order unless the focused control asks for tabs (WM_GETDLGCODE); then the focused
+//   messages, lead byte first. The hooks see each message first; then the form's OnShortCut sees
+//   a key press; then Tab and Shift+Tab walk the form's tab order unless the focused control asks for tabs (WM_GETDLGCODE); then the focused
 //   control gets it. What the control passes on to its default handler gets the toolkit's own
 //   handling, and the default handling of the classic platform: Alt+F4 sends WM_SYSCOMMAND
 //   SC_CLOSE to the form, Alt+Space SC_KEYMENU (' '), Alt alone and F10 SC_KEYMENU (0), the
 //   menu key and Shift+F10 WM_CONTEXTMENU.
+// - CM_MOUSEENTER and CM_MOUSELEAVE tell a control that the mouse came over it or left it (for
+//   another control, or out of the program's window); not while a control holds the capture.
 #pragma once
 #include <functional>
 #include <string>
@@ -51,9 +53,11 @@ unsigned ScanCodeOf(unsigned vk);
 bool IsExtendedKey(unsigned vk);
 
 // ---- Message hooks ---------------------------------------------------------------------------
-// A hook sees every key message (and WM_CHAR) of the program before its target, the focused
-// control, does; returning true takes the message, which then goes nowhere else. A menu in
-// progress takes every key this way. The newest hook is asked first. Returns an id for
+// A hook sees every key message (and WM_CHAR) and every mouse message (moves, buttons, wheel)
+// of the program before its target (the focused control; the control under the mouse or the
+// capture, in its client coordinates; the wheel with screen coordinates) does; returning true
+// takes the message, which then goes nowhere else. A menu in progress takes every key and the
+// wheel this way. The newest hook is asked first. Returns an id for
 // UnhookMessages.
 using TMessageHook = std::function<bool(TControl* target, TMessage& msg)>;
 int HookMessages(TMessageHook hook);

@@ -34,6 +34,10 @@ class TMDIClient::TInputWatch : public QObject {
         const unsigned msg = me->button() == Qt::RightButton ? WM_RBUTTONDOWN
                              : me->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
         try {
+          // The MDI form's window first, as for any press on an inactive window; then the child.
+          TForm* frame = client_->form_;
+          if (!frame->Active() && frame->Widget() && frame->Widget()->isVisible())
+            frame->ActivateForPress(HTCLIENT, msg);
           client_->ClickActivate(child, hit, msg);
         } catch (const std::exception& e) {
           Application()->HandleException(e);

@@ -5,9 +5,16 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QWidget>
+#include <QElapsedTimer>
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <sys/wait.h>
 #include <memory>
 #include <vector>
 
@@ -16,6 +23,7 @@
 #include "Popup.h"
 #include "StdCtrls.h"
 #include "SysInfo.h"
+#include "Text.h"
 #include "Toolkit.h"
 
 namespace {
@@ -281,6 +289,22 @@ TEST_F(Keys, KeyAndCharMessagesCarryTheVirtualKeyTheKeyDataAndTheShiftState) {
   }
 }
 
+TEST_F(Keys, TextInTheProgramsCodePageDoubleByteCharactersAsTwoCharMessagesLeadByteFirst) {
+  const QString hui = QString::fromUtf8("\xE6\x9C\x83");  // a Traditional Chinese character
+  const std::string big5 = QStringToBig5(hui);
+  ASSERT_EQ(big5.size(), 2u);
+  // From a key of another layout, and committed by an input method.
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, 0, 0, 0, hui);
+  QApplication::sendEvent(edit_->Widget(), &key);
+  QInputMethodEvent im;
+  im.setCommitString(hui);
+  QApplication::sendEvent(edit_->Widget(), &im);
+  auto chars = rec_.Of(edit_, WM_CHAR);
+  ASSERT_EQ(chars.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(chars[std::size_t(i)].w, WPARAM((unsigned char)big5[std::size_t(i % 2)])) << i;
+  EXPECT_TRUE(rec_.Of(edit_, WM_KEYDOWN).empty());
+}
+
 TEST_F(Keys, AHeldKeyRepeatsAndCapsLockToggles) {
   SimulateKeyDown('B');
   EXPECT_LT(GetKeyState('B'), 0);
@@ -327,6 +351,26 @@ TEST_F(Keys, AHookSeesEveryKeyFirstAndCanTakeIt) {
   SimulateKey('Q');
   EXPECT_EQ(rec_.Of(edit_, WM_KEYDOWN).size(), 1u);
   EXPECT_EQ(rec_.Of(edit_, WM_CHAR).size(), 1u);
+}
+
+TEST_F(Keys, TheFormsShortcutTestComesAfterTheHooksAndBeforeTheControl) {
+  std::vector<std::string> order;
+  hooks_.push_back(HookMessages([&](TControl*, TMessage& m) {
+    if (m.Msg == WM_KEYDOWN || m.Msg == WM_SYSKEYDOWN) order.push_back("hook");
+    return false;
+  }));
+  form_->OnShortCut = [&](TMessage& m, bool& handled) {
+    order.push_back("shortcut");
+    handled = m.WParam == 'S' && (GetKeyState(VK_CONTROL) < 0);
+  };
+  rec_.Handler = [&](TControl* c, TMessage& m) {
+    if (c == edit_ && m.Msg == WM_KEYDOWN) order.push_back("control");
+    return false;
+  };
+  SimulateKey('S', ssCtrl);  // taken by the form
+  SimulateKey('D');
+  EXPECT_EQ(order, (std::vector<std::string>{"hook", "shortcut", "hook", "shortcut", "control"}));
+  EXPECT_TRUE(rec_.Of(edit_, WM_CHAR).size() == 1u);  // only the D typed
 }
 
 TEST_F(Keys, AltF4ClosesTheActiveFormAndAltSpaceAsksForTheSystemMenu) {
@@ -435,6 +479,14 @@ TEST(Focus, EnterAndSpaceClickTheFocusedButtonWhichShowsTheFocusRectangle) {
   EXPECT_EQ(clicks, 2);
   SimulateKey(VK_SPACE);
   EXPECT_EQ(clicks, 3);
+  // Space toggles a focused check box.
+  TCheckBox* box = Put<TCheckBox>(f.get(), 20, 130, 100, 20);
+  box->SetFocus();
+  SimulateKey(VK_SPACE);
+  EXPECT_TRUE(box->Checked());
+  SimulateKey(VK_SPACE);
+  EXPECT_FALSE(box->Checked());
+  b->SetFocus();
 
   // The dotted rectangle: pixels along the inset line change, the middle of the face does not.
   const QImage focused = b->Widget()->grab().toImage();
@@ -463,6 +515,13 @@ TEST(Mouse, TheWheelGoesToTheControlUnderTheMouseThenToItsParent) {
   EXPECT_EQ(LoWord(r.seen[0].l), screen.X);
   EXPECT_EQ(HiWord(r.seen[0].l), screen.Y);
   EXPECT_EQ(r.seen[1].to, f.get());  // the button did not take it
+
+  // A hook (a menu in progress) swallows it.
+  r.seen.clear();
+  const int hook = HookMessages([](TControl*, TMessage& m) { return m.Msg == WM_MOUSEWHEEL; });
+  SimulateWheel(b, TPoint{10, 5}, 120);
+  UnhookMessages(hook);
+  EXPECT_TRUE(r.seen.empty());
 
   // A control that takes it keeps it.
   r.seen.clear();
@@ -496,6 +555,35 @@ TEST(Mouse, ARightClickAsksForTheContextMenuAtTheMouseUnlessTheButtonUpWasTaken)
   r.Handler = [&](TControl* c, TMessage& m) { return c == f.get() && m.Msg == WM_RBUTTONUP; };
   SimulateMouse(f.get(), WM_RBUTTONUP, TPoint{200, 150});
   EXPECT_TRUE(r.Of(f.get(), WM_CONTEXTMENU).empty());
+}
+
+TEST(Mouse, EnterAndLeaveFollowTheControlUnderTheMouse) {
+  auto f = ShownForm();
+  TButton* b = Put<TButton>(f.get(), 20, 20, 100, 40);
+  TButton* c = Put<TButton>(f.get(), 150, 20, 100, 40);
+  ShowActive(f.get());
+  SimulateMouse(f.get(), WM_MOUSEMOVE, TPoint{5, 150});
+  TRecorder r({CM_MOUSEENTER, CM_MOUSELEAVE});
+  r.Watch(f.get());
+  r.Watch(b);
+  r.Watch(c);
+  SimulateMouse(f.get(), WM_MOUSEMOVE, TPoint{30, 30});  // over b
+  SimulateMouse(b, WM_MOUSEMOVE, TPoint{40, 10});         // still b: nothing new
+  SimulateMouse(f.get(), WM_MOUSEMOVE, TPoint{160, 30});  // over c
+  SetCapture(c);
+  SimulateMouse(f.get(), WM_MOUSEMOVE, TPoint{5, 150});   // captured: no change of the hot control
+  ReleaseCapture();
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(f->Widget(), &leave);           // out of the window
+  struct Want {
+    TControl* to;
+    unsigned msg;
+  } want[] = {{f.get(), CM_MOUSELEAVE}, {b, CM_MOUSEENTER}, {b, CM_MOUSELEAVE}, {c, CM_MOUSEENTER}, {c, CM_MOUSELEAVE}};
+  ASSERT_EQ(r.seen.size(), std::size(want));
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    EXPECT_EQ(r.seen[i].to, want[i].to) << i;
+    EXPECT_EQ(r.seen[i].msg, want[i].msg) << i;
+  }
 }
 
 // ---- Activation before the click -------------------------------------------------------------
@@ -602,6 +690,49 @@ TEST(Activation, AFormThatAnswersNoActivateGetsThePressAndStaysInactive) {
   EXPECT_FALSE(b.Active());
 }
 
+TEST(Activation, APressOnAnMDIChildOfAnInactiveMainFormActivatesTheMainFormThenTheChild) {
+  TForm* previousMain = Application()->MainForm();
+  auto other = ShownForm(700, 100);
+  {
+    TForm main(nullptr);
+    Application()->SetMainForm(&main);
+    main.SetBounds(50, 50, 500, 400);
+    main.SetFormStyle(fsMDIForm);
+    main.AfterConstruction();
+    auto* a = new TForm(&main);
+    a->SetBounds(10, 10, 200, 150);
+    a->SetFormStyle(fsMDIChild);
+    auto* b = new TForm(&main);
+    b->SetBounds(250, 10, 200, 150);
+    b->SetFormStyle(fsMDIChild);
+    main.Show();
+    a->Show();
+    b->Show();
+    ShowActive(other.get());
+    ASSERT_FALSE(main.Active());
+    ASSERT_EQ(main.ActiveMDIChild(), b);
+
+    TRecorder r({WM_ACTIVATE, WM_MDIACTIVATE, WM_LBUTTONDOWN});
+    r.Watch(&main);
+    r.Watch(a);
+    SimulateMouse(a, WM_LBUTTONDOWN, TPoint{20, 20});
+    SimulateMouse(a, WM_LBUTTONUP, TPoint{20, 20});
+    EXPECT_TRUE(main.Active());
+    EXPECT_EQ(main.ActiveMDIChild(), a);
+    EXPECT_TRUE(a->Active());
+    ASSERT_EQ(r.seen.size(), 3u);
+    EXPECT_EQ(r.seen[0].to, &main);
+    EXPECT_EQ(r.seen[0].msg, unsigned(WM_ACTIVATE));
+    EXPECT_EQ(r.seen[0].w, WPARAM(WA_CLICKACTIVE));
+    EXPECT_EQ(r.seen[1].to, a);
+    EXPECT_EQ(r.seen[1].msg, unsigned(WM_MDIACTIVATE));
+    EXPECT_EQ(r.seen[2].to, a);
+    EXPECT_EQ(r.seen[2].msg, unsigned(WM_LBUTTONDOWN));
+    while (main.MDIChildCount() > 0) delete main.MDIChildren(0);
+  }
+  Application()->SetMainForm(previousMain);
+}
+
 // ---- System values ---------------------------------------------------------------------------
 
 TEST(SysInfo, CursorAndWorkAreasAndTheUsersSettings) {
@@ -622,6 +753,73 @@ TEST(SysInfo, CursorAndWorkAreasAndTheUsersSettings) {
   EXPECT_GT(KeyboardRepeatDelay(), 0u);
   EXPECT_GT(KeyboardRepeatInterval(), 0u);
   EXPECT_GT(DragThreshold(), 0);
+}
+
+// ---- On a real X server ----------------------------------------------------------------------
+
+// Lets the window system deliver what it has until the condition holds; false when it does not
+// within the bound.
+bool Until(const std::function<bool()>& done, int boundMs = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > boundMs) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+// The capture holds outside every window of the program: the pointer moved by the X server far
+// from the window still reaches the holder, in its coordinates; released, it does not.
+class TCaptureOnX : public ::testing::Test {
+ public:
+  void TestBody() override {
+    auto f = ShownForm(100, 100);
+    TButton* b = Put<TButton>(f.get(), 20, 20, 80, 30);
+    f->Show();
+    ASSERT_TRUE(Until([&] { return f->Widget()->windowHandle() && f->Widget()->windowHandle()->isExposed(); }));
+    TRecorder r({WM_MOUSEMOVE});
+    r.Watch(f.get());
+    r.Watch(b);
+    SetCapture(b);
+    const TPoint far{900, 700};
+    const TPoint want = b->ScreenToClient(far);
+    SetCursorPos(far);
+    ASSERT_TRUE(Until([&] {
+      auto moves = r.Of(b, WM_MOUSEMOVE);
+      return !moves.empty() && LoWord(moves.back().l) == want.X && HiWord(moves.back().l) == want.Y;
+    })) << "no move outside the window reached the capture";
+    EXPECT_TRUE(r.Of(f.get(), WM_MOUSEMOVE).empty());
+    ReleaseCapture();
+    // Back over the form, away from the button: the form has it again.
+    r.seen.clear();
+    SetCursorPos(f->ClientToScreen(TPoint{150, 120}));
+    EXPECT_TRUE(Until([&] { return !r.Of(f.get(), WM_MOUSEMOVE).empty(); }));
+    EXPECT_TRUE(r.Of(b, WM_MOUSEMOVE).empty());
+  }
+};
+
+// Registered only in the program the test below starts on the X server.
+const bool kCaptureOnXRegistered = [] {
+  if (std::getenv("POINTZERO_INPUT_ON_X"))
+    ::testing::RegisterTest("OnX", "CaptureOutsideEveryWindow", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> ::testing::Test* { return new TCaptureOnX; });
+  return true;
+}();
+
+TEST(InputOnX, TheCaptureFollowsTheMouseOutsideEveryWindowOnARealXServer) {
+  const std::string self = ProgramFileName();
+  const std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' env QT_QPA_PLATFORM=xcb POINTZERO_INPUT_ON_X=1 '" +
+                              self + "' --gtest_filter='OnX.*' 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr) << "cannot start: " << command;
+  std::string out;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  const int status = pclose(p);
+  ASSERT_TRUE(WIFEXITED(status)) << out;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "xvfb-run (apt-get install xvfb xauth) or the test failed:\n" << out;
+  EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
 }
 
 }  // namespace
