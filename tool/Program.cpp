@@ -11,7 +11,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "Batch.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "Text.h"
@@ -22,7 +24,9 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: pointzero [--screenshot FILE.png] [--exit-when-shown]\n");
+  std::fprintf(stderr,
+               "usage: pointzero [--screenshot FILE.png] [--exit-when-shown]\n"
+               "       pointzero --reset ... (batch mode; pointzero --reset --help says more)\n");
   return 2;
 }
 
@@ -37,6 +41,8 @@ bool SaveScreenshot(TForm* form, const std::string& file) {
 }  // namespace
 
 int PointZeroMain(int argc, char** argv, const std::function<void()>& whenShown) {
+  // Batch mode: no window, no toolkit.
+  if (IsBatchCommand(argc, argv)) return RunBatch(std::vector<std::string>(argv + 1, argv + argc), stdout, stderr);
   std::string screenshot;
   bool exitWhenShown = false;
   for (int i = 1; i < argc; ++i) {
