@@ -256,6 +256,18 @@ TEST_P(BatchTest, ThePreviewReportsTheMemberDateIndexAndTheSearchCostWithoutAndW
   EXPECT_EQ(j["sample"], "3") << after.Out;  // the three members listed
 }
 
+TEST_P(BatchTest, TheDemoMakersIndexOptionGivesTheIndexThePreviewLooksFor) {
+  TDemoOptions o;
+  o.Members = 50;
+  o.PointRecords = 400;
+  o.MemberDateIndex = true;
+  MakeDatabase(o);
+  TBatchResult p = Batch({"--reset", "--preview", "--json", "--end", "2023/12/31", "--effective", "2030/01/01"});
+  ASSERT_EQ(p.Status, 0) << p.Err;
+  EXPECT_EQ(Json(p.Out)["member_date_index"], "\"IX_POINT_MASTER_MEMBER_DATE\"") << p.Out;
+  EXPECT_EQ(Json(p.Out)["members"], "50");
+}
+
 TEST_P(BatchTest, BadUsageAndBadDatesGiveStatusTwoAndChangeNothing) {
   Fresh();
   std::string before = State();
