@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -41,7 +42,29 @@ void Resolve(void* lib, const char* name, F& fn, const std::string& vendorLib) {
   }
 }
 
+std::mutex signalHookMutex;
+std::function<void()> signalHook;
+
+// The client library shuts every attachment down when the process gets SIGINT or SIGTERM and
+// lets the process run on without them. It asks first: the answer refuses that shutdown and
+// hands the signal to the program, which ends its work itself and detaches in order.
+int RefuseSignalShutdown(const int reason, const int, void*) {
+  if (reason != fb_shutrsn_signal) return 0;
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(signalHookMutex);
+    hook = signalHook;
+  }
+  if (hook) hook();
+  return 1;
+}
+
 }  // namespace
+
+void SetEngineSignalHook(std::function<void()> hook) {
+  std::lock_guard lock(signalHookMutex);
+  signalHook = std::move(hook);
+}
 
 std::shared_ptr<TFbClient> LoadFbClient(const std::string& vendorLib) {
   // One loaded client per library name for the whole process.
@@ -79,6 +102,11 @@ std::shared_ptr<TFbClient> LoadFbClient(const std::string& vendorLib) {
   Resolve(lib, "isc_decode_timestamp", c->decode_timestamp, vendorLib);
   Resolve(lib, "fb_interpret", c->interpret, vendorLib);
   Resolve(lib, "isc_sqlcode", c->sqlcode, vendorLib);
+  Resolve(lib, "fb_shutdown_callback", c->shutdown_callback, vendorLib);
+  // Before anything attaches through this library.
+  ISC_STATUS_ARRAY status;
+  c->shutdown_callback(status, RefuseSignalShutdown, fb_shut_confirmation, nullptr);
+  c->Check(status);
   loaded[vendorLib] = c;
   return c;
 }

@@ -30,6 +30,7 @@ struct TFbClient {
   decltype(&isc_decode_timestamp) decode_timestamp = nullptr;
   decltype(&fb_interpret) interpret = nullptr;
   decltype(&isc_sqlcode) sqlcode = nullptr;
+  decltype(&fb_shutdown_callback) shutdown_callback = nullptr;
 
   ~TFbClient();
   // The server's text for a failed call, lines joined by line breaks.

@@ -1,6 +1,7 @@
 // The data-access layer: one connection over the Firebird client library (loaded when the
 // connection opens) and queries that open a result or execute a statement.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,12 @@ class TSQLConnection : public TComponent {
 };
 
 class TSQLQuery;
+
+// When the process gets SIGINT or SIGTERM, the Firebird client library would shut every
+// attachment down and leave the program running without them. Each loaded library is told to
+// ask first; the answer is no, and the hook (called on a thread of the library) tells the program,
+// which ends its own work and closes its connections in order. Set it before a connection opens.
+void SetEngineSignalHook(std::function<void()> hook);
 
 // One field of the current row.
 class TField {

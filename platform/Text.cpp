@@ -62,6 +62,9 @@ std::string EncodeCodePage(const QString& text, const char* codePage) {
 QString Big5ToQString(const std::string& bytes) { return DecodeCodePage(bytes, "CP950"); }
 std::string QStringToBig5(const QString& text) { return EncodeCodePage(text, "CP950"); }
 std::string Big5ToUtf8(const std::string& bytes) { return Big5ToQString(bytes).toUtf8().toStdString(); }
+std::string Big5ToCodePage(const std::string& bytes, const char* codePage) {
+  return EncodeCodePage(Big5ToQString(bytes), codePage);
+}
 
 const char* CodePageOfCharset(int charset) {
   switch (charset) {

@@ -8,6 +8,9 @@ QString Big5ToQString(const std::string& bytes);
 std::string QStringToBig5(const QString& text);
 // The same text as UTF-8 bytes, for peers that take Unicode (a database's Unicode columns).
 std::string Big5ToUtf8(const std::string& bytes);
+// The same text in another code page (a terminal's: "UTF-8", "BIG5-HKSCS", ...); characters the
+// code page lacks become "?".
+std::string Big5ToCodePage(const std::string& bytes, const char* codePage);
 
 // Any code page iconv knows ("CP950", "GB2312", "CP1252", ...). Bytes that do not convert
 // are replaced by U+FFFD rather than dropped.

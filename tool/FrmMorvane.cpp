@@ -1,16 +1,16 @@
 #include "FrmMorvane.h"
 
-#include <ibase.h>
-
 #include "Big5Texts.h"
 #include "Dialogs.h"
 #include "ProductSkin.h"
+#include "StopSignals.h"
 #include "Text.h"
+#include "Toolkit.h"
 
 TFormMorvane* FormMorvane = nullptr;
 
 namespace {
-const char kBlankDate[] = "    /  /  ";
+const char* const kBlankDate = TPointReset::kBlankDate;
 const char kDateMask[] = "!0000/99/99;1;_";
 
 TFont MakeFont(const char* name, int height, TColor color = clWindowText, TFontStyles style = 0) {
@@ -22,16 +22,6 @@ TFont MakeFont(const char* name, int height, TColor color = clWindowText, TFontS
   return f;
 }
 }  // namespace
-
-std::string SqlQuoted(const std::string& value) {
-  std::string out;
-  out.reserve(value.size());
-  for (char c : value) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out;
-}
 
 TFormMorvane::TFormMorvane(TComponent* owner) : TForm(owner) {
   SetName("FormMorvane");
@@ -82,16 +72,7 @@ TFormMorvane::TFormMorvane(TComponent* owner) : TForm(owner) {
 
   SQLConnection1 = new TSQLConnection(this);
   SQLConnection1->SetName("SQLConnection1");
-  SQLConnection1->ConnectionName = "Tavrix";
-  SQLConnection1->DriverName = "Interbase";
-  SQLConnection1->LoginPrompt = false;
-  SQLConnection1->LoadParamsOnConnect = true;
-  for (const char* p : {"DriverName=Interbase", "Database=127.0.0.1:C:\\Tavrix\\Data\\QK\\POSDATA_600.GDB",
-                        "RoleName=RoleName", "User_Name=SYSDBA", "Password=qovintera", "ServerCharSet=",
-                        "SQLDialect=3", "BlobSize=-1", "CommitRetain=False", "WaitOnLocks=True",
-                        "ErrorResourceFile=", "LocaleCode=0000", "Interbase TransIsolation=ReadCommited",
-                        "Trim Char=False"})
-    SQLConnection1->Params.Add(p);
+  SetToolConnection(SQLConnection1);
   SQLConnection1->StreamedConnected = true;
 
   SQLQuery1 = new TSQLQuery(this);
@@ -158,77 +139,17 @@ void TFormMorvane::Loaded() {
   bsSkinData1->SetCompressedStoredSkin(bsCompressedStoredSkin1);
 }
 
-void TFormMorvane::SetLines(TSQLQuery* query, std::initializer_list<std::string> lines) {
-  query->Close();
-  query->SQL.Clear();
-  for (const std::string& l : lines) query->SQL.Add(l);
-}
-
 void TFormMorvane::FormCreate(TComponent*) {
-  SetLines(SQLQuery1, {"SELECT * FROM RDB$RELATIONS ", " WHERE RDB$RELATION_NAME = 'POINT_MASTER_TEMP'"});
-  SQLQuery1->Open();
-  if (SQLQuery1->FieldByName("RDB$RELATION_NAME").IsNull()) {
-    SetLines(SQLQuery1, {"CREATE TABLE POINT_MASTER_TEMP ( ", "SAL_DATE VARCHAR(10) NOT NULL,   ",
-                         "SAL_NO VARCHAR(10) NOT NULL,     ", "MEMBER_ID VARCHAR(20),           ",
-                         "I_POINT DOUBLE PRECISION,        ", "U_POINT DOUBLE PRECISION,        ",
-                         "DISROL DOUBLE PRECISION,         ", "TRN_CODE VARCHAR(5),             ",
-                         "POINT_COUNT DOUBLE PRECISION,    ", "IC_CARD VARCHAR(20),             ",
-                         "IC_AMT DOUBLE PRECISION,         ", "PDCSHET DOUBLE PRECISION,        ",
-                         "REL_SAL DOUBLE PRECISION         ", ") "});
-    SQLQuery1->ExecSQL();
-    SetLines(SQLQuery1, {"UPDATE RDB$RELATIONS set                  ",
-                         std::string("RDB$DESCRIPTION = '") + big5::kBackupDescription + "'      ",
-                         "where RDB$RELATION_NAME = 'POINT_MASTER_TEMP' "});
-    try {
-      SQLQuery1->ExecSQL();
-    } catch (const EDatabaseError& e) {
-      // Newer servers refuse to update a system table; with the connection's character set NONE
-      // they first check the Big5 bytes against the column's Unicode character set and refuse
-      // them as a malformed string. Either way they take the description through COMMENT ON.
-      // The text goes as UTF-8 with the _UTF8 introducer: that character set is built into
-      // every server, where Big5 needs the server's optional international module. Any other
-      // failure is the server's to report.
-      if (e.ErrorCode != isc_protect_sys_tab && e.ErrorCode != isc_malformed_string) throw;
-      SetLines(SQLQuery1, {"COMMENT ON TABLE POINT_MASTER_TEMP IS _UTF8 '" +
-                           SqlQuoted(Big5ToUtf8(big5::kBackupDescription)) + "'"});
-      SQLQuery1->ExecSQL();
-    }
-  }
-  EnsureVarcharColumn("POINT_MASTER", "IC_CARD", "20");
-  EnsureDoubleColumn("POINT_MASTER", "IC_AMT");
-  EnsureVarcharColumn("POINT_MASTER_TEMP", "IC_CARD", "20");
-  EnsureDoubleColumn("POINT_MASTER_TEMP", "IC_AMT");
+  TPointReset(SQLQuery1, SQLQuery2, *this).PrepareSchema();
 }
 
 bool TFormMorvane::EnsureVarcharColumn(const std::string& table, const std::string& column,
                                        const std::string& length) {
-  try {
-    SetLines(SQLQuery1, {"SELECT * FROM RDB$RELATION_FIELDS ", "WHERE RDB$RELATION_NAME = '" + UpperCase(table) + "'",
-                         "AND RDB$FIELD_NAME = '" + UpperCase(column) + "'"});
-    SQLQuery1->Open();
-    if (SQLQuery1->FieldByName("RDB$FIELD_NAME").AsString().empty()) {
-      SetLines(SQLQuery1, {"ALTER TABLE " + table + " ADD " + column + " VARCHAR(" + length + ")"});
-      SQLQuery1->ExecSQL();
-    }
-    return true;
-  } catch (const std::exception&) {
-    return false;  // the column step stands alone; its failure is not shown
-  }
+  return TPointReset(SQLQuery1, SQLQuery2, *this).EnsureVarcharColumn(table, column, length);
 }
 
 bool TFormMorvane::EnsureDoubleColumn(const std::string& table, const std::string& column) {
-  try {
-    SetLines(SQLQuery1, {"SELECT * FROM RDB$RELATION_FIELDS ", "WHERE RDB$RELATION_NAME = '" + UpperCase(table) + "'",
-                         "AND RDB$FIELD_NAME = '" + UpperCase(column) + "'"});
-    SQLQuery1->Open();
-    if (SQLQuery1->FieldByName("RDB$FIELD_NAME").IsNull()) {
-      SetLines(SQLQuery1, {"ALTER TABLE " + UpperCase(table) + " ADD " + UpperCase(column) + " Double Precision"});
-      SQLQuery1->ExecSQL();
-    }
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  return TPointReset(SQLQuery1, SQLQuery2, *this).EnsureDoubleColumn(table, column);
 }
 
 void TFormMorvane::LogLine(const std::string& line) { bsSkinMemo1->AddLine(line); }
@@ -236,112 +157,48 @@ void TFormMorvane::Message(const std::string& text) { ShowMessage(text); }
 bool TFormMorvane::Confirm(const std::string& text) { return ConfirmYesNo(text) == mrYes; }
 void TFormMorvane::Pause() { Sleep(500); }
 
-std::string TFormMorvane::DateOfField(const TMaskEdit* field) const {
-  return FormatDateTime("yyyy/mm/dd", StrToDate(field->Text()));
+std::string TFormMorvane::DateOfField(const TMaskEdit* field) const { return TPointReset::DateOfText(field->Text()); }
+
+bool TFormMorvane::IsBlank(const TMaskEdit* field) { return TPointReset::IsBlank(field->Text()); }
+
+TResetInputs TFormMorvane::Inputs() const {
+  TResetInputs in;
+  in.EndDate = MaskEdit1->Text();
+  in.EffectiveDate = MaskEdit2->Text();
+  in.OpeningPoints = bsSkinCheckRadioBox1->Checked();
+  in.PerMember = bsSkinCheckRadioBox2->Checked();
+  return in;
 }
 
-bool TFormMorvane::IsBlank(const TMaskEdit* field) { return field->Text() == kBlankDate; }
-
-void TFormMorvane::Button1Click(TComponent* sender) {
-  if (IsBlank(MaskEdit1)) {
-    Message(big5::kEndDateBad);
-    return;
+void TFormMorvane::RunProcedure(const std::function<void(TPointReset&)>& procedure) {
+  TPointReset reset(SQLQuery1, SQLQuery2, *this);
+  running_ = true;
+  try {
+    procedure(reset);
+  } catch (const EResetStopped&) {
+    // Asked to stop: every statement so far is committed; the window closes below.
+  } catch (...) {
+    running_ = false;
+    throw;
   }
-  std::string d1 = DateOfField(MaskEdit1);
-  SetLines(SQLQuery1, {"SELECT FIRST 100 SKIP 0  * FROM POS_MASTER",
-                       "WHERE SAL_DATE like '" + SqlQuoted(d1.substr(0, 4)) + "%" + "'"});
-  SQLQuery1->Open();
-  if (!SQLQuery1->Fields(0).AsString().empty())
-    SpeedButton1Click(sender);
-  else
-    SpeedButton2Click(sender);
+  running_ = false;
+  if (StopRequested()) CloseOnStopRequest();
 }
 
-void TFormMorvane::DeleteAllUpTo(const std::string& d1) {
-  SetLines(SQLQuery1, {"DELETE FROM POINT_MASTER ", "WHERE SAL_DATE <= '" + SqlQuoted(d1) + "'"});
-  SQLQuery1->ExecSQL();
-  Message(big5::kDeletedOk);
-  Pause();
+void TFormMorvane::CloseOnStopRequest() {
+  CloseModalBoxes();
+  if (running_) return;  // the procedure returns first, then closes the window
+  Perform(WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
-void TFormMorvane::ZeroOpeningPointsOfAll() {
-  LogLine(big5::kOpeningPointsLog);
-  SetLines(SQLQuery1, {"UPDATE MEMBER SET ", "BEFORE_POINT = 0 "});
-  SQLQuery1->ExecSQL();
-}
-
-void TFormMorvane::ClosingSteps() {
-  LogLine(big5::kBlankDataLog);
-  Pause();
-  SetLines(SQLQuery1, {"UPDATE POINT_MASTER SET ", "IC_AMT    =(CASE WHEN IC_AMT   IS NULL  THEN 0  ELSE IC_AMT   END),",
-                       "PDCSHET   =(CASE WHEN PDCSHET  IS NULL  THEN 0  ELSE PDCSHET  END),",
-                       "REL_SAL   =(CASE WHEN REL_SAL  IS NULL  THEN 0  ELSE REL_SAL  END) "});
-  SQLQuery1->ExecSQL();
-  Message(big5::kResetDone);
+void TFormMorvane::Button1Click(TComponent*) {
+  RunProcedure([this](TPointReset& r) { r.Dispatch(Inputs()); });
 }
 
 void TFormMorvane::SpeedButton1Click(TComponent*) {
-  if (!Confirm(big5::kConfirmReset)) return;
-  std::string d1 = DateOfField(MaskEdit1);
-  if (bsSkinCheckRadioBox2->Checked()) {
-    if (IsBlank(MaskEdit2)) {
-      Message(big5::kEffectiveDateBad);
-      return;
-    }
-    std::string d2 = DateOfField(MaskEdit2);
-    SetLines(SQLQuery2, {"SELECT * FROM MEMBER", "WHERE INI_DATE < '" + SqlQuoted(d2) + "'", "ORDER BY MEMBER_ID "});
-    SQLQuery2->Open();
-    if (!SQLQuery2->Fields(0).AsString().empty()) {
-      while (!SQLQuery2->Eof()) {
-        LogLine(SQLQuery2->FieldByName("MEMBER_ID").AsString());
-        SetLines(SQLQuery1, {"DELETE FROM POINT_MASTER ", "WHERE SAL_DATE <= '" + SqlQuoted(d1) + "'",
-                             "  AND MEMBER_ID = '" + SqlQuoted(SQLQuery2->FieldByName("MEMBER_ID").AsString()) + "'"});
-        SQLQuery1->ExecSQL();
-        Message(big5::kDeletedOk);
-        Pause();
-        if (bsSkinCheckRadioBox1->Checked()) {
-          LogLine(big5::kOpeningPointsLog);
-          SetLines(SQLQuery1, {"UPDATE MEMBER SET ", "BEFORE_POINT = 0 ",
-                               "WHERE MEMBER_ID = '" + SqlQuoted(SQLQuery2->FieldByName("MEMBER_ID").AsString()) + "'"});
-          SQLQuery1->ExecSQL();
-        }
-        SQLQuery2->Next();
-      }
-    }
-  } else {
-    DeleteAllUpTo(d1);
-    if (bsSkinCheckRadioBox1->Checked()) ZeroOpeningPointsOfAll();
-  }
-  ClosingSteps();
+  RunProcedure([this](TPointReset& r) { r.WithSales(Inputs()); });
 }
 
 void TFormMorvane::SpeedButton2Click(TComponent*) {
-  if (!Confirm(big5::kConfirmReset)) return;
-  std::string d1 = DateOfField(MaskEdit1);
-  std::string d2 = DateOfField(MaskEdit2);
-  if (bsSkinCheckRadioBox2->Checked()) {
-    SetLines(SQLQuery2, {"SELECT * FROM MEMBER", "WHERE INI_DATE < '" + SqlQuoted(d2) + "'", "ORDER BY MEMBER_ID "});
-    SQLQuery2->Open();
-    if (!SQLQuery2->Fields(0).AsString().empty()) {
-      while (!SQLQuery2->Eof()) {
-        LogLine(SQLQuery2->FieldByName("MEMBER_ID").AsString());
-        SetLines(SQLQuery1, {"UPDATE POINT_MASTER SET ", "I_POINT = 0 , ", "U_POINT = 0 , ", "DISROL  = 0   ",
-                             "WHERE SAL_DATE <= '" + SqlQuoted(d1) + "'",
-                             "  AND MEMBER_ID = '" + SqlQuoted(SQLQuery2->FieldByName("MEMBER_ID").AsString()) + "'"});
-        SQLQuery1->ExecSQL();
-        Pause();
-        if (bsSkinCheckRadioBox1->Checked()) {
-          LogLine(SQLQuery2->FieldByName("MEMBER_ID").AsString() + big5::kOpeningPointsLog);
-          SetLines(SQLQuery1, {"UPDATE MEMBER SET ", "BEFORE_POINT = 0 ",
-                               "WHERE MEMBER_ID = '" + SqlQuoted(SQLQuery2->FieldByName("MEMBER_ID").AsString()) + "'"});
-          SQLQuery1->ExecSQL();
-        }
-        SQLQuery2->Next();
-      }
-    }
-  } else {
-    DeleteAllUpTo(d1);
-    if (bsSkinCheckRadioBox1->Checked()) ZeroOpeningPointsOfAll();
-  }
-  ClosingSteps();
+  RunProcedure([this](TPointReset& r) { r.WithoutSales(Inputs()); });
 }

@@ -3,12 +3,14 @@
 #include <string>
 
 #include "Forms.h"
+#include "PointReset.h"
 #include "SqlExpr.h"
 #include "StdCtrls.h"
 #include "bsSkinData.h"
 #include "bsSkinForm.h"
 
-class TFormMorvane : public TForm {
+// The window is the operator of the reset procedures: boxes, the log memo and real pauses.
+class TFormMorvane : public TForm, public TResetOperator {
  public:
   explicit TFormMorvane(TComponent* owner);
 
@@ -44,10 +46,17 @@ class TFormMorvane : public TForm {
   bool EnsureDoubleColumn(const std::string& table, const std::string& column);
 
   // The user-interface operations the procedures use.
-  void LogLine(const std::string& line);
-  void Message(const std::string& text);
-  bool Confirm(const std::string& text);
-  void Pause();
+  void LogLine(const std::string& line) override;
+  void Message(const std::string& text) override;
+  bool Confirm(const std::string& text) override;
+  void Pause() override;
+  // What DELETE works with: the fields' texts and the boxes as they are now.
+  TResetInputs Inputs() const;
+
+  // The program was asked to stop (SIGINT, SIGTERM): the window closes as it does on Alt+F4.
+  // A procedure in progress first ends after the statement it is running (its open box is
+  // closed); the window closes once it has returned. Called on the message loop.
+  void CloseOnStopRequest();
   // The field's text as a date, written "yyyy/mm/dd"; the conversion error when it is no date.
   std::string DateOfField(const TMaskEdit* field) const;
   static bool IsBlank(const TMaskEdit* field);
@@ -64,15 +73,9 @@ class TFormMorvane : public TForm {
   // A date field with the "!0000/99/99;1;_" mask; an option check box.
   TMaskEdit* PlaceDateEdit(const char* name, int left, int top, int tabOrder);
   TCheckBox* PlaceOptionBox(const char* name, const TRect& bounds, const char* caption, int tabOrder);
-  // Closes the query, clears its text and adds the lines.
-  static void SetLines(TSQLQuery* query, std::initializer_list<std::string> lines);
-  void ClosingSteps();
-  void ZeroOpeningPointsOfAll();
-  void DeleteAllUpTo(const std::string& d1);
+  // Runs one procedure of the reset unit; a stop request ends it quietly and closes the window.
+  void RunProcedure(const std::function<void(TPointReset&)>& procedure);
+  bool running_ = false;
 };
 
 extern TFormMorvane* FormMorvane;
-
-// A value placed between single quotes in statement text: quotes inside it are doubled,
-// so the value can never end the literal early.
-std::string SqlQuoted(const std::string& value);

@@ -5,29 +5,28 @@
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "Batch.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "Text.h"
 #include "FrmMorvane.h"
-
-bool DisplayAvailable() {
-  auto set = [](const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-  };
-  return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
-}
+#include "StopSignals.h"
+#include "Toolkit.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: pointzero [--screenshot FILE.png] [--exit-when-shown]\n");
+  std::fprintf(stderr,
+               "usage: pointzero [--screenshot FILE.png] [--exit-when-shown]\n"
+               "       pointzero --reset ... (batch mode; pointzero --reset --help says more)\n");
   return 2;
 }
 
@@ -41,7 +40,9 @@ bool SaveScreenshot(TForm* form, const std::string& file) {
 
 }  // namespace
 
-int PointZeroMain(int argc, char** argv) {
+int PointZeroMain(int argc, char** argv, const std::function<void()>& whenShown) {
+  // Batch mode: no window, no toolkit.
+  if (IsBatchCommand(argc, argv)) return RunBatch(std::vector<std::string>(argv + 1, argv + argc), stdout, stderr);
   std::string screenshot;
   bool exitWhenShown = false;
   for (int i = 1; i < argc; ++i) {
@@ -59,6 +60,14 @@ int PointZeroMain(int argc, char** argv) {
   }
   std::unique_ptr<QApplication> ownApp;
   if (!qApp) {
+    // SIGINT and SIGTERM close the window as Alt+F4 does, from the message loop; taken before
+    // any other thread starts, so the database engine never sees them.
+    StartStopSignals([](int) {
+      PostToMessageLoop([] {
+        if (FormMorvane) FormMorvane->CloseOnStopRequest();
+      });
+    });
+    SetEngineSignalHook([] { RequestStop(SIGTERM); });
     // The database engine starts while the toolkit does.
     TSQLConnection::StartPrefetch("Tavrix", "Interbase");
     ownApp = std::make_unique<QApplication>(argc, argv);
@@ -82,6 +91,13 @@ int PointZeroMain(int argc, char** argv) {
     return 1;
   }
   int rc = 0;
+  if (StopRequested()) {
+    // Asked to stop while starting: the window is never shown.
+    delete FormMorvane;
+    FormMorvane = nullptr;
+    TSQLConnection::DiscardPrefetch();
+    return 0;
+  }
   if (!screenshot.empty()) {
     FormMorvane->Show();
     // Shown as a user would see it: the active window (no window manager may be there to activate it).
@@ -109,6 +125,15 @@ int PointZeroMain(int argc, char** argv) {
       QCoreApplication::quit();
     });
   }
+  if (!exitWhenShown && (whenShown || std::getenv("POINTZERO_REPORT_SHOWN")))
+    PostToMessageLoop([&whenShown] {
+      // For tests that drive the program from outside: the window stands shown.
+      if (std::getenv("POINTZERO_REPORT_SHOWN")) {
+        std::printf("shown\n");
+        std::fflush(stdout);
+      }
+      if (whenShown) whenShown();
+    });
   Application()->Run();
   delete FormMorvane;
   FormMorvane = nullptr;

@@ -1,6 +1,10 @@
 #include "DemoDatabase.h"
 
+#include <functional>
+
 #include "SqlExpr.h"
+
+const char kDemoMemberDateIndex[] = "CREATE INDEX IX_POINT_MASTER_MEMBER_DATE ON POINT_MASTER (MEMBER_ID, SAL_DATE)";
 
 std::vector<std::string> DemoSchemaStatements() {
   return {
@@ -50,6 +54,10 @@ std::string YearCase(const std::vector<int>& years, const std::string& k) {
 
 }  // namespace
 
+namespace {
+void FillRows(const TDemoOptions& o, const std::function<void(const std::string&)>& exec);
+}  // namespace
+
 void CreateDemoDatabase(const TDemoOptions& o) {
   TSQLConnection::CreateDatabase(o.Database, o.User, o.Password, o.VendorLib);
   if (!o.Tables) return;
@@ -68,7 +76,15 @@ void CreateDemoDatabase(const TDemoOptions& o) {
     q.ExecSQL();
   };
   for (const std::string& s : DemoSchemaStatements()) exec(s);
-  if (!o.Rows) return;
+  if (o.Rows) FillRows(o, exec);
+  // Built after the rows: one pass over the table instead of one per insert.
+  if (o.MemberDateIndex) exec(kDemoMemberDateIndex);
+}
+
+namespace {
+
+// Members, sales and point records.
+void FillRows(const TDemoOptions& o, const std::function<void(const std::string&)>& exec) {
   // Members M000001...: joined over the years before the records start.
   exec("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= " + IntToStr(o.Members) +
        ") DO BEGIN "
@@ -98,3 +114,5 @@ void CreateDemoDatabase(const TDemoOptions& o) {
          "CASE WHEN MOD(:i, 5) = 0 THEN NULL ELSE MOD(:i, 11) END, "
          "CASE WHEN MOD(:i, 7) = 0 THEN NULL ELSE MOD(:i * 13, 1000) END); i = i + 1; END END");
 }
+
+}  // namespace

@@ -16,9 +16,14 @@ struct TDemoOptions {
   std::vector<int> SalesYears{2023, 2024};              // years that have sales
   bool Tables = true;   // false: an empty database (no suite tables at all)
   bool Rows = true;     // false: the tables only
+  // Also an index on POINT_MASTER (MEMBER_ID, SAL_DATE), the one the per-member reset profits
+  // from (the suite does not have it; an administrator may add it).
+  bool MemberDateIndex = false;
 };
 
 // Creates the database (it must not exist yet) and fills it.
 void CreateDemoDatabase(const TDemoOptions& options);
+// The statement that adds the index on POINT_MASTER (MEMBER_ID, SAL_DATE).
+extern const char kDemoMemberDateIndex[];
 // Statements that create the suite's tables and indexes.
 std::vector<std::string> DemoSchemaStatements();

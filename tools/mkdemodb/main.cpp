@@ -18,6 +18,8 @@ int Usage() {
                "  --sales N           sales records (default 500)\n"
                "  --point-years LIST  years of the point records (default 2021,2022,2023,2024)\n"
                "  --sales-years LIST  years with sales (default 2023,2024; empty for none)\n"
+               "  --member-date-index also create the index on POINT_MASTER (MEMBER_ID, SAL_DATE)\n"
+               "                      that makes the per-member reset fast (the suite lacks it)\n"
                "  --force             replace an existing database file\n"
                "  --if-missing        do nothing when the database file exists\n");
   return 2;
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
     else if (a == "--point-years") { if (!(v = next()) || !ParseYears(v, o.PointYears)) return Usage(); }
     else if (a == "--sales-years") { if (!(v = next()) || !ParseYears(v, o.SalesYears)) return Usage(); }
     else if (a == "--force") force = true;
+    else if (a == "--member-date-index") o.MemberDateIndex = true;
     else if (a == "--if-missing") ifMissing = true;
     else if (!a.empty() && a[0] == '-') return Usage();
     else if (o.Database.empty()) o.Database = a;
@@ -83,7 +86,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mkdemodb: %s\n", e.what());
     return 1;
   }
-  std::printf("mkdemodb: %s: %d members, %d point records, %d sales records\n", o.Database.c_str(), o.Members,
-              o.PointRecords, o.SalesRecords);
+  std::printf("mkdemodb: %s: %d members, %d point records, %d sales records%s\n", o.Database.c_str(), o.Members,
+              o.PointRecords, o.SalesRecords, o.MemberDateIndex ? ", index on POINT_MASTER (MEMBER_ID, SAL_DATE)" : "");
   return 0;
 }
