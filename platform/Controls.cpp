@@ -11,6 +11,7 @@
 #include <map>
 
 #include "Forms.h"
+#include "Graphics.h"
 #include "Text.h"
 
 // Passes the widget's events to the control's WindowProc as window messages.
@@ -469,4 +470,11 @@ void SimulateClick(TControl* control, TPoint p) {
   QApplication::sendEvent(w, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, pos, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(w, &release);
+}
+
+void SetControlShape(TControl* control, const TRegion& region) {
+  QWidget* w = control ? control->Widget() : nullptr;
+  if (!w) return;
+  if (region.IsEmpty()) w->clearMask();
+  else w->setMask(region.ToQRegion());
 }
