@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -8,7 +9,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
-#include <map>
 
 #include "Forms.h"
 #include "Graphics.h"
@@ -155,6 +155,8 @@ TControl::~TControl() {
   BeginDestroy();
   KillTimer(this, kAllTimers);
   if (parent_) {
+    parent_->ForgetControl(this);
+    if (!widget_ && visible_ && !parent_->Destroying()) parent_->InvalidateRect(BoundsRect());
     auto& list = parent_->controls_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     parent_ = nullptr;
@@ -190,6 +192,8 @@ bool TControl::DispatchEvent(QEvent* event, unsigned msg, WPARAM w, LPARAM l) {
 void TControl::SetParent(TWinControl* parent) {
   if (parent_ == parent) return;
   if (parent_) {
+    parent_->ForgetControl(this);
+    if (!widget_) Invalidate();
     auto& list = parent_->controls_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     if (align_ != alNone) parent_->AlignControls();  // the others take the space it leaves
@@ -204,16 +208,20 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent_) {
     if (font_ == TFont()) SetFont(parent_->Font());
     parent_->AlignControls();
+    if (!widget_) Invalidate();
   }
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
   bool resized = width != width_ || height != height_;
+  const bool moved = resized || left != left_ || top != top_;
+  if (!widget_ && moved) Invalidate();  // where it was
   left_ = left;
   top_ = top;
   width_ = std::max(0, width);
   height_ = std::max(0, height);
   if (widget_) widget_->setGeometry(left_, top_, width_, height_);
+  if (!widget_ && moved) Invalidate();  // where it is
   if (resized) Resized();
   if (parent_ && align_ != alNone) parent_->AlignControls();
 }
@@ -244,9 +252,14 @@ void TControl::SetAlign(TAlign a) {
 
 void TControl::SetVisible(bool v) {
   const bool changed = v != visible_;
+  if (changed && !widget_ && parent_) {
+    if (!v) parent_->ForgetControl(this);
+    parent_->InvalidateRect(BoundsRect());
+  }
   visible_ = v;
   if (widget_ && (parent_ || widget_->isWindow())) widget_->setVisible(v);
   if (changed && parent_ && align_ != alNone) parent_->AlignControls();
+  if (changed) Perform(CM_VISIBLECHANGED, v ? 1 : 0);
 }
 
 void TControl::SetEnabled(bool v) {
@@ -308,10 +321,34 @@ void TControl::Click() {
 
 void TControl::Invalidate() {
   if (widget_) widget_->update();
+  else InvalidateRect(ClientRect());
+}
+
+void TControl::InvalidateRect(const TRect& r) {
+  TRect mine;
+  if (!IntersectRect(mine, r, ClientRect())) return;
+  if (!widget_) {
+    if (parent_ && visible_) {
+      OffsetRect(mine, left_, top_);
+      parent_->InvalidateRect(mine);
+    }
+    return;
+  }
+  if (QWidget* w = ClientWidget()) w->update(QRect(mine.Left, mine.Top, mine.Width(), mine.Height()));
+}
+
+void TControl::Update() {
+  if (!widget_) {
+    if (parent_) parent_->Update();
+    return;
+  }
+  // The toolkit paints what is marked when the window's update request comes round; take it now.
+  QCoreApplication::sendPostedEvents(widget_->window(), QEvent::UpdateRequest);
 }
 
 void TControl::Repaint() {
-  if (widget_) widget_->repaint();
+  Invalidate();
+  Update();
 }
 
 void TControl::BringToFront() {
@@ -324,6 +361,74 @@ TWinControl::~TWinControl() {
   BeginDestroy();
   for (TControl* c : controls_) c->parent_ = nullptr;
   controls_.clear();
+}
+
+void TWinControl::WndProc(TMessage& msg) {
+  if (msg.Msg >= WM_MOUSEMOVE && msg.Msg <= WM_MBUTTONDBLCLK && MouseToControl(msg)) return;
+  if (msg.Msg == CM_MOUSELEAVE) SetMouseControl(nullptr);
+  TControl::WndProc(msg);
+}
+
+TControl* TWinControl::ControlAtPos(TPoint p) const {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    TControl* c = *it;
+    if (c->Windowless() && c->Visible() && c->Enabled() && PtInRect(c->BoundsRect(), p)) return c;
+  }
+  return nullptr;
+}
+
+bool TWinControl::MouseToControl(TMessage& msg) {
+  const TPoint p{LoWord(msg.LParam), HiWord(msg.LParam)};
+  SetMouseControl(ControlAtPos(p));
+  TControl* target = mouseCapture_ ? mouseCapture_ : mouseHot_;
+  if (!target) return false;
+  const unsigned m = msg.Msg;
+  const bool down = m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_LBUTTONDBLCLK ||
+                    m == WM_RBUTTONDBLCLK || m == WM_MBUTTONDBLCLK;
+  const bool up = m == WM_LBUTTONUP || m == WM_RBUTTONUP || m == WM_MBUTTONUP;
+  if (down) mouseCapture_ = target;
+  if (up && (msg.WParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0) mouseCapture_ = nullptr;
+  msg.Result = target->Perform(m, msg.WParam, MakeLParam(p.X - target->Left(), p.Y - target->Top()));
+  return true;
+}
+
+void TWinControl::SetMouseControl(TControl* hot) {
+  if (hot == mouseHot_) return;
+  TControl* old = mouseHot_;
+  mouseHot_ = hot;
+  if (old) old->Perform(CM_MOUSELEAVE);
+  if (hot && hot == mouseHot_) hot->Perform(CM_MOUSEENTER);
+}
+
+void TWinControl::ForgetControl(TControl* c) {
+  if (mouseCapture_ == c) mouseCapture_ = nullptr;
+  if (mouseHot_ == c) mouseHot_ = nullptr;
+}
+
+void TWinControl::PaintWindow(TCanvas& canvas) {
+  canvas.Save();
+  Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&canvas), 0);
+  canvas.Restore();
+  canvas.Save();
+  Perform(WM_PAINT, reinterpret_cast<WPARAM>(&canvas), 0);
+  canvas.Restore();
+  PaintControls(canvas);
+}
+
+void TWinControl::PaintControls(TCanvas& canvas, const TControl* upTo) {
+  const std::vector<TControl*> children = controls_;  // a paint may add or remove controls
+  for (TControl* c : children) {
+    if (c == upTo) break;
+    if (!c->Windowless() || !c->Visible()) continue;
+    TRect area;
+    if (!IntersectRect(area, c->BoundsRect(), canvas.ClipRect())) continue;
+    const TPoint o = canvas.Origin();
+    canvas.Save();
+    canvas.SetOrigin(o.X + c->Left(), o.Y + c->Top());
+    canvas.IntersectClipRect(c->ClientRect());
+    c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(&canvas), 0);
+    canvas.Restore();
+  }
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
@@ -395,57 +500,6 @@ void TWinControl::AlignControls() {
   }
   aligning_ = false;
 }
-
-namespace {
-
-// One toolkit timer per control and identifier.
-struct TimerKey {
-  TControl* control;
-  unsigned id;
-  bool operator<(const TimerKey& o) const { return control != o.control ? control < o.control : id < o.id; }
-};
-
-std::map<TimerKey, QTimer*>& Timers() {
-  static std::map<TimerKey, QTimer*> timers;
-  return timers;
-}
-
-}  // namespace
-
-void SetTimer(TControl* control, unsigned id, unsigned ms) {
-  auto& timers = Timers();
-  auto it = timers.find({control, id});
-  QTimer* t;
-  if (it != timers.end()) {
-    t = it->second;
-  } else {
-    t = new QTimer();
-    timers[{control, id}] = t;
-    QObject::connect(t, &QTimer::timeout, [control, id] {
-      try {
-        control->Perform(WM_TIMER, id, 0);
-      } catch (const std::exception& e) {
-        Application()->HandleException(e);
-      }
-    });
-  }
-  t->start(int(std::max(1u, ms)));
-}
-
-void KillTimer(TControl* control, unsigned id) {
-  auto& timers = Timers();
-  for (auto it = timers.begin(); it != timers.end();) {
-    if (it->first.control == control && (id == kAllTimers || it->first.id == id)) {
-      it->second->stop();
-      it->second->deleteLater();
-      it = timers.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
-bool TimerActive(TControl* control, unsigned id) { return Timers().count({control, id}) != 0; }
 
 void PostMessage(TControl* control, unsigned msg, WPARAM wParam, LPARAM lParam) {
   QWidget* w = control->Widget();

@@ -9,12 +9,14 @@
 #include "Classes.h"
 #include "Fonts.h"
 #include "Messages.h"
+#include "Timers.h"
 #include "Types.h"
 
 class QWidget;
 class QEvent;
 class TWinControl;
 class TControlBridge;
+class TCanvas;
 
 using TWndMethod = std::function<void(TMessage&)>;
 
@@ -86,7 +88,17 @@ class TControl : public TComponent {
   // The widget that holds the control's children and its client area (Widget() but for forms,
   // whose window has a frame around the client).
   virtual QWidget* ClientWidget() const { return widget_; }
+  // A windowless control (one without a widget, a TGraphicControl) lives in its parent's
+  // surface: the parent paints it and hands it the mouse messages that fall on it.
+  bool Windowless() const { return widget_ == nullptr; }
+  // Marks the whole control for repainting at the next paint (a windowless one: its rectangle
+  // of the parent).
   void Invalidate();
+  // Marks r (client coordinates) for repainting; only that part is painted again.
+  void InvalidateRect(const TRect& r);
+  // Paints what is marked now instead of when the message loop gets to it.
+  void Update();
+  // Invalidate and Update.
   void Repaint();
   void BringToFront();
 
@@ -143,29 +155,40 @@ class TWinControl : public TControl {
   // Lays out the children that have an alignment.
   void AlignControls();
 
+  // Paints the control into canvas (its client area at the canvas's origin): WM_ERASEBKGND and
+  // WM_PAINT with the canvas (TCanvas* in WParam), then the windowless children.
+  void PaintWindow(TCanvas& canvas);
+  // Paints the visible windowless children that meet the canvas's clip, each with its origin
+  // at the child's top-left and clipped to it, bottom first; stops before `upTo` when given.
+  void PaintControls(TCanvas& canvas, const TControl* upTo = nullptr);
+  // The topmost visible and enabled windowless child at p (client coordinates), or null.
+  TControl* ControlAtPos(TPoint p) const;
+
   void SetBounds(int left, int top, int width, int height) override;
   // Whether the control takes the keyboard focus at all (by mouse or by tab).
   void SetCanFocus(bool v);
 
  protected:
+  // Mouse messages that fall on a windowless child go to it, in its coordinates: the child under
+  // the pointer, or the one that took a button press until the last button is released. It
+  // also gets CM_MOUSEENTER and CM_MOUSELEAVE as the pointer comes and goes.
+  void WndProc(TMessage& msg) override;
   void Resized() override { AlignControls(); }
   void UpdateFocusPolicy();
   void UpdateTabChain();
 
  private:
   friend class TControl;
+  bool MouseToControl(TMessage& msg);
+  void SetMouseControl(TControl* hot);
+  void ForgetControl(TControl* c);
   std::vector<TControl*> controls_;
+  TControl* mouseCapture_ = nullptr;  // windowless child that took a press
+  TControl* mouseHot_ = nullptr;      // windowless child under the pointer
   bool aligning_ = false;
   bool tabStop_ = false;
   int tabOrder_ = -1;
 };
-
-// Message timers: WM_TIMER with the identifier in WParam reaches the control's WindowProc.
-void SetTimer(TControl* control, unsigned id, unsigned milliseconds);
-// kAllTimers as the identifier stops every timer of the control.
-constexpr unsigned kAllTimers = 0xFFFFFFFFu;
-void KillTimer(TControl* control, unsigned id);
-bool TimerActive(TControl* control, unsigned id);
 
 // Delivers a posted message through the event loop (asynchronously).
 void PostMessage(TControl* control, unsigned msg, WPARAM wParam = 0, LPARAM lParam = 0);

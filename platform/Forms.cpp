@@ -486,12 +486,12 @@ void TForm::NonClientMouse(QEvent* event) {
   Perform(ButtonMessage(me, WM_NCLBUTTONDOWN, WM_NCRBUTTONDOWN, WM_NCMBUTTONDOWN), WPARAM(hit), ScreenParam(screen));
 }
 
-void TForm::ClientPaint(QEvent*) {
+void TForm::ClientPaint(QEvent* event) {
   QPainter painter(clientWidget_);
   TCanvas canvas(&painter, clientWidget_->width(), clientWidget_->height());
+  canvas.SetClipRegion(TRegion(static_cast<QPaintEvent*>(event)->region()));
   try {
-    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&canvas), 0);
-    Perform(WM_PAINT, reinterpret_cast<WPARAM>(&canvas), 0);
+    PaintWindow(canvas);
   } catch (const std::exception& e) {
     Application()->HandleException(e);
   }

@@ -1094,6 +1094,13 @@ void TCanvas::ExcludeClipRect(const TRect& r) {
 
 void TCanvas::SetOrigin(int x, int y) { origin_ = Point(x, y); }
 
+TRect TCanvas::ClipRect() const {
+  TRect r = Rect(0, 0, Width(), Height());
+  if (hasClip_) IntersectRect(r, r, clip_.BoundingBox());
+  OffsetRect(r, -origin_.X, -origin_.Y);
+  return r;
+}
+
 void TCanvas::Save() { saved_.push_back(State{Pen, Brush, Font, hasClip_, clip_, origin_}); }
 
 void TCanvas::Restore() {

@@ -140,6 +140,9 @@ class TCanvas {
   // Clipping. Without a clip the whole surface is drawable.
   bool HasClip() const { return hasClip_; }
   TRegion ClipRegion() const { return clip_; }
+  // The part of the surface that drawing reaches, in drawing coordinates (origin applied): the
+  // clip's bounding box, or the whole surface without a clip.
+  TRect ClipRect() const;
   void SetClipRegion(const TRegion& r);  // in canvas coordinates
   void ClearClip();
   void IntersectClipRect(const TRect& r);

@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QImage>
 #include <QMetaObject>
-#include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 
@@ -33,11 +32,6 @@ bool TToolkit::Running() { return qApp != nullptr; }
 void PostToMessageLoop(std::function<void()> call) {
   if (!qApp) return;
   QMetaObject::invokeMethod(qApp, [call = std::move(call)] { call(); }, Qt::QueuedConnection);
-}
-
-void CallAfter(unsigned milliseconds, std::function<void()> call) {
-  if (!qApp) return;
-  QTimer::singleShot(int(milliseconds), qApp, [call = std::move(call)] { call(); });
 }
 
 void CloseModalBoxes() {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "Timers.h"  // CallAfter
+
 class TForm;
 
 // True when a display is there to show windows on (or the offscreen platform is asked for).
@@ -27,8 +29,6 @@ class TToolkit {
 
 // Runs the call on the message loop's thread when the loop next gets to it. Safe from any thread.
 void PostToMessageLoop(std::function<void()> call);
-// Runs the call once, on the message loop, after the given milliseconds.
-void CallAfter(unsigned milliseconds, std::function<void()> call);
 // Ends every open modal box as Esc would: each box returns its escape answer.
 void CloseModalBoxes();
 // Makes the form the active window, as a click on it would (no window manager may be there to
