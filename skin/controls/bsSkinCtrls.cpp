@@ -72,7 +72,7 @@ void FrameBox(TCanvas* c, const TRect& r, TColor color) {
 
 // ---- TbsSkinControl -----------------------------------------------------------------------------
 
-TbsSkinControl::TbsSkinControl(TComponent* owner) : TbsWindowedBase(owner) {}
+TbsSkinControl::TbsSkinControl(TComponent* owner) : TCustomControl(owner) {}
 
 TbsSkinControl::~TbsSkinControl() {
   if (skinData_) skinData_->RemoveFreeNotification(this);
@@ -88,7 +88,7 @@ void TbsSkinControl::SetSkinData(TbsSkinData* data) {
 }
 
 void TbsSkinControl::Notification(TComponent* component, TOperation operation) {
-  TbsWindowedBase::Notification(component, operation);
+  TCustomControl::Notification(component, operation);
   if (operation == opRemove && component == skinData_) {
     skinData_ = nullptr;
     skinIndex_ = -1;
@@ -119,17 +119,15 @@ void TbsSkinControl::ComposeLook(TBitmap& bitmap) {
   else DrawSkinImage(bitmap);
 }
 
-void TbsSkinControl::PaintTo(TCanvas* canvas) {
-  inPaintMessage_ = true;
-  try {
-    TBitmap look;
-    ComposeLook(look);
-    if (!look.Empty()) canvas->Draw(0, 0, look);
-  } catch (...) {
-    inPaintMessage_ = false;
-    throw;
-  }
-  inPaintMessage_ = false;
+void TbsSkinControl::Paint() {
+  struct InPaint {
+    bool& flag;
+    explicit InPaint(bool& f) : flag(f) { flag = true; }
+    ~InPaint() { flag = false; }
+  } inPaint(inPaintMessage_);
+  TBitmap look;
+  ComposeLook(look);
+  if (!look.Empty()) Canvas()->Draw(0, 0, look);
 }
 
 void TbsSkinControl::DrawDefaultImage(TBitmap& bitmap) {
@@ -152,7 +150,7 @@ void TbsSkinControl::WndProc(TMessage& msg) {
     default:
       break;
   }
-  TbsWindowedBase::WndProc(msg);
+  TCustomControl::WndProc(msg);
 }
 
 // ---- TbsSkinCustomControl -----------------------------------------------------------------------
@@ -350,7 +348,7 @@ TFont TbsSkinCustomControl::SkinFont(const std::string& fontName, int fontHeight
 
 // ---- TbsSkinStdLabel ----------------------------------------------------------------------------
 
-TbsSkinStdLabel::TbsSkinStdLabel(TComponent* owner) : TbsWindowlessBase(owner) {}
+TbsSkinStdLabel::TbsSkinStdLabel(TComponent* owner) : TGraphicControl(owner) {}
 
 TbsSkinStdLabel::~TbsSkinStdLabel() {
   if (skinData_) skinData_->RemoveFreeNotification(this);
@@ -365,7 +363,7 @@ void TbsSkinStdLabel::SetSkinData(TbsSkinData* data) {
 }
 
 void TbsSkinStdLabel::Notification(TComponent* component, TOperation operation) {
-  TbsWindowlessBase::Notification(component, operation);
+  TGraphicControl::Notification(component, operation);
   if (operation == opRemove && component == skinData_) {
     skinData_ = nullptr;
     skinIndex_ = -1;
@@ -456,7 +454,8 @@ void TbsSkinStdLabel::AdjustSize() {
   SetBounds(Left(), Top(), RectWidth(r), RectHeight(r));
 }
 
-void TbsSkinStdLabel::PaintTo(TCanvas* canvas) {
+void TbsSkinStdLabel::Paint() {
+  TCanvas* canvas = Canvas();
   if (!Transparent) {
     canvas->Brush.Style = bsSolid;
     canvas->Brush.Color = Color();
@@ -467,7 +466,7 @@ void TbsSkinStdLabel::PaintTo(TCanvas* canvas) {
 }
 
 void TbsSkinStdLabel::WndProc(TMessage& msg) {
-  TbsWindowlessBase::WndProc(msg);
+  TGraphicControl::WndProc(msg);
   switch (msg.Msg) {
     case CM_TEXTCHANGED:
     case CM_FONTCHANGED:
@@ -487,6 +486,7 @@ void TbsSkinStdLabel::WndProc(TMessage& msg) {
 TbsSkinCheckRadioBox::TbsSkinCheckRadioBox(TComponent* owner) : TbsSkinCustomControl(owner) {
   SetSkinDataName("checkbox");
   SetTabStop(false);
+  SetCanFocus(canFocused_);  // by the mouse; by tab only once it is a tab stop
   SetBounds(Left(), Top(), 150, 25);
 }
 
@@ -509,7 +509,7 @@ void TbsSkinCheckRadioBox::SetChecked(bool v) {
       if (other && other != this && other->GroupIndex == GroupIndex && other->checked_) other->SetChecked(false);
     }
   }
-  if (!radio_ || checked_) Click();
+  if ((!radio_ || checked_) && OnClick) OnClick(this);
 }
 
 void TbsSkinCheckRadioBox::SetRadio(bool v) {

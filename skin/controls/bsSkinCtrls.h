@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Controls.h"
+#include "CustomControls.h"
 #include "Graphics.h"
 #include "ImgList.h"
 #include "StdCtrls.h"
@@ -33,13 +34,7 @@ constexpr double bsMorphStep = 0.2;
 
 // ---- control base -------------------------------------------------------------------------------
 
-// The platform control the skinned controls stand on. Until the platform's self-painting
-// controls are in, the windowed control without a surface of its own: the looks are composed
-// (ComposeLook) but nothing puts them on the screen yet.
-using TbsWindowedBase = TWinControl;
-using TbsWindowlessBase = TControl;
-
-class TbsSkinControl : public TbsWindowedBase, public TbsSkinChangeClient {
+class TbsSkinControl : public TCustomControl, public TbsSkinChangeClient {
  public:
   explicit TbsSkinControl(TComponent* owner);
   ~TbsSkinControl() override;
@@ -74,8 +69,8 @@ class TbsSkinControl : public TbsWindowedBase, public TbsSkinChangeClient {
 
  protected:
   void WndProc(TMessage& msg) override;
-  // The paint step: the composed look copied onto the canvas at (0, 0).
-  void PaintTo(TCanvas* canvas);
+  // The composed look copied onto the canvas in one step.
+  void Paint() override;
   virtual void DrawDefaultImage(TBitmap& bitmap);
   virtual void DrawSkinImage(TBitmap& bitmap) {}
   // The description in use, or nullptr.
@@ -154,7 +149,7 @@ class TbsSkinCustomControl : public TbsSkinControl {
 
 // A text label whose font and colour can come from the skin's "stdlabel" description. Windowless:
 // it paints its caption on its parent.
-class TbsSkinStdLabel : public TbsWindowlessBase, public TbsSkinChangeClient {
+class TbsSkinStdLabel : public TGraphicControl, public TbsSkinChangeClient {
  public:
   explicit TbsSkinStdLabel(TComponent* owner);
   ~TbsSkinStdLabel() override;
@@ -191,8 +186,7 @@ class TbsSkinStdLabel : public TbsWindowlessBase, public TbsSkinChangeClient {
 
  protected:
   void WndProc(TMessage& msg) override;
-  // The paint step: the caption drawn onto the canvas over the label's area.
-  void PaintTo(TCanvas* canvas);
+  void Paint() override;
 
  private:
   void AdjustSize();
@@ -261,6 +255,8 @@ class TbsSkinCheckRadioBox : public TbsSkinCustomControl {
   void ApplySkinChange() override;
   void ComposeLook(TBitmap& bitmap) override;
   void Notification(TComponent* component, TOperation operation) override;
+  // The box's click event comes from the Checked setter alone, not from the press and release.
+  void Click() override {}
 
  protected:
   void WndProc(TMessage& msg) override;
