@@ -5,6 +5,7 @@
 #include "Forms.h"
 #include "SqlExpr.h"
 #include "StdCtrls.h"
+#include "bsSkinCtrls.h"
 #include "bsSkinData.h"
 #include "bsSkinForm.h"
 
@@ -16,10 +17,10 @@ class TFormMorvane : public TForm {
   TProgressBar* ProgressBar1;
   TMemo* bsSkinMemo1;
   TMaskEdit* MaskEdit1;
-  TCheckBox* bsSkinCheckRadioBox1;
+  TbsSkinCheckRadioBox* bsSkinCheckRadioBox1;
   TMaskEdit* MaskEdit2;
-  TCheckBox* bsSkinCheckRadioBox2;
-  TLabel* bsSkinStdLabel1;
+  TbsSkinCheckRadioBox* bsSkinCheckRadioBox2;
+  TbsSkinStdLabel* bsSkinStdLabel1;
   TSpeedButton* SpeedButton1;
   TSpeedButton* SpeedButton2;
   TSQLConnection* SQLConnection1;
@@ -61,9 +62,10 @@ class TFormMorvane : public TForm {
   // A control of the window, named and placed at its designed bounds.
   template <class T>
   T* Place(const char* name, int left, int top, int width, int height);
-  // A date field with the "!0000/99/99;1;_" mask; an option check box.
+  // A date field with the "!0000/99/99;1;_" mask; an option box (a framed skinned check box on
+  // the "checkbox" description, toggled with the mouse only).
   TMaskEdit* PlaceDateEdit(const char* name, int left, int top, int tabOrder);
-  TCheckBox* PlaceOptionBox(const char* name, const TRect& bounds, const char* caption, int tabOrder);
+  TbsSkinCheckRadioBox* PlaceOptionBox(const char* name, const TRect& bounds, const char* caption, int tabOrder);
   // Closes the query, clears its text and adds the lines.
   static void SetLines(TSQLQuery* query, std::initializer_list<std::string> lines);
   void ClosingSteps();
