@@ -68,6 +68,14 @@ void FrameBox(TCanvas* c, const TRect& r, TColor color) {
   c->Brush.Style = bsClear;
 }
 
+// The character set of a caption: the set's string table's, else the default font's. Captions
+// are the program's own texts: without a character set of their own they read as Big5, as the
+// window's title does.
+int CaptionCharSet(const TbsSkinData* data, const TFont& defaultFont) {
+  const int cs = (data && data->ResourceStrData()) ? data->ResourceStrData()->CharSet : defaultFont.Charset;
+  return cs == DEFAULT_CHARSET ? CHINESEBIG5_CHARSET : cs;
+}
+
 }  // namespace
 
 // ---- TbsSkinControl -----------------------------------------------------------------------------
@@ -331,8 +339,7 @@ void TbsSkinCustomControl::BuildSkinImage(TBitmap& bitmap, TBitmap* picture, con
 }
 
 int TbsSkinCustomControl::CharSet() const {
-  if (SkinData() && SkinData()->ResourceStrData()) return SkinData()->ResourceStrData()->CharSet;
-  return defaultFont_.Charset;
+  return CaptionCharSet(SkinData(), defaultFont_);
 }
 
 TFont TbsSkinCustomControl::SkinFont(const std::string& fontName, int fontHeight, TFontStyles fontStyle) const {
@@ -406,7 +413,7 @@ TFont TbsSkinStdLabel::DrawingFont() {
     }
     f.Color = fontColor_;
   }
-  f.Charset = (skinData_ && skinData_->ResourceStrData()) ? skinData_->ResourceStrData()->CharSet : defaultFont_.Charset;
+  f.Charset = CaptionCharSet(skinData_, defaultFont_);
   return f;
 }
 

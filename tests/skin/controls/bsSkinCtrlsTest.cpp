@@ -14,6 +14,7 @@
 #include "ImgList.h"
 #include "ProductSkin.h"
 #include "TestSupport.h"
+#include "Text.h"
 #include "bsSkinCtrls.h"
 #include "bsSkinData.h"
 #include "bsUtils.h"
@@ -175,6 +176,37 @@ TEST(SkinCheckBox, BackgroundIsTheSkinStripAndTheCaptionStaysInTheTextArea) {
       darkest = std::min(darkest, GetRValue(p) + GetGValue(p) + GetBValue(p));
     }
   EXPECT_LT(darkest, 60);
+}
+
+TEST(SkinCheckBox, ABig5CaptionReadsAsBig5) {
+  // "終止日期" in Big5; the box has no character set of its own.
+  const std::string caption = "\xB2\xD7\xA4\xEE\xA4\xE9\xB4\xC1";
+  TBoxOnForm f(nullptr);
+  f.box->SetCaption(caption);
+  TBitmap look;
+  f.box->ComposeLook(look);
+  // The same characters drawn from Unicode where the plain look puts its caption (x 19,
+  // centred), on the button face.
+  const int W = look.Width(), H = look.Height();
+  TBitmap expected;
+  expected.SetPixelFormat(pf24bit);
+  expected.SetSize(W, H);
+  TCanvas* c = expected.Canvas();
+  c->Brush.Color = clBtnFace;
+  c->FillRect(Rect(0, 0, W, H));
+  c->Font = f.box->DefaultFont();
+  c->Font.Charset = CHINESEBIG5_CHARSET;
+  c->Brush.Style = bsClear;
+  const QString text = Big5ToQString(caption);
+  c->TextOutW(19, (H - c->TextExtentW(text).cy) / 2, text);
+  int differing = 0, inked = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 19; x < W; ++x) {
+      differing += look.Pixel(x, y) != expected.Pixel(x, y);
+      inked += expected.Pixel(x, y) != ColorToRGB(clBtnFace);
+    }
+  EXPECT_GT(inked, 30);
+  EXPECT_EQ(differing, 0);
 }
 
 TEST(SkinCheckBox, PlainLookWithoutADescription) {
