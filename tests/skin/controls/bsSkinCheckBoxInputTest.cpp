@@ -214,4 +214,59 @@ TEST(SkinCheckBoxInput, TheSkinnedFormPassesASkinChangeOnToItsBoxes) {
   EXPECT_GT(compared, 20);
 }
 
+// Pixels of a colour in a rectangle of the image.
+int CountColour(const QImage& img, const TRect& r, TColor c) {
+  int n = 0;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) n += PixelOf(img, x, y) == ColorToRGB(c);
+  return n;
+}
+
+TEST(SkinLabelOnForm, DrawsInItsFontColourAndEngravedWhenDisabled) {
+  auto product = std::make_unique<TbsSkinData>(nullptr);
+  {
+    TbsCompressedStoredSkin stored(nullptr);
+    auto bytes = ProductSkinCompressedData();
+    stored.SetData(bytes.data(), bytes.size());
+    product->LoadCompressedStoredSkin(&stored);
+  }
+  TForm form(nullptr);
+  form.SetBounds(50, 50, 300, 120);
+  form.SetColor(clWhite);
+  auto* label = new TbsSkinStdLabel(&form);
+  label->SetParent(&form);
+  label->SetAutoSize(false);
+  label->SetBounds(10, 10, 200, 30);
+  TFont font;
+  font.Name = "DejaVu Sans";
+  font.Height = -24;
+  font.Style = fsBold;
+  font.Color = clRed;
+  label->SetDefaultFont(font);
+  label->SetCaption("MWMWM");
+  form.Show();
+  auto screen = [&] {
+    label->Invalidate();
+    Application()->ProcessMessages();
+    return form.ClientWidget()->grab().toImage();
+  };
+  const TRect area = Bounds(10, 10, 200, 30);
+  EXPECT_GT(CountColour(screen(), area, clRed), 20);
+  // Disabled: a highlight copy one pixel down and right, the text itself in the shadow colour.
+  label->SetEnabled(false);
+  QImage img = screen();
+  EXPECT_EQ(CountColour(img, area, clRed), 0);
+  EXPECT_GT(CountColour(img, area, clBtnShadow), 20);
+  EXPECT_GT(CountColour(img, Bounds(11, 11, 200, 30), clBtnHighlight), 5);
+  // With the skin's "stdlabel" description the colour is the description's (black), also in the
+  // label's own font.
+  label->SetEnabled(true);
+  label->SetFont(font);
+  label->UseSkinFont = false;
+  label->SetSkinData(product.get());
+  img = screen();
+  EXPECT_EQ(CountColour(img, area, clRed), 0);
+  EXPECT_GT(CountColour(img, area, clBlack), 5);
+}
+
 }  // namespace
