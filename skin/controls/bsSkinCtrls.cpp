@@ -598,8 +598,9 @@ void TbsSkinCheckRadioBox::FindSkinDescription() {
 }
 
 void TbsSkinCheckRadioBox::FitSizeToSkin(int& width, int& height) {
+  if (flat_) return;  // a flat box keeps any size
   TbsSkinCustomControl::FitSizeToSkin(width, height);
-  if (flat_ || !UsesCheckDescription()) return;
+  if (!UsesCheckDescription()) return;
   const int dW = width - RectWidth(skinRect_);
   textRect_ = Rect(textArea_.Left, textArea_.Top, textArea_.Right + dW, textArea_.Bottom);
   TRect a = checkImageArea_;

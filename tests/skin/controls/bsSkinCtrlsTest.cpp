@@ -373,6 +373,9 @@ TEST(SkinCheckBox, FlatLookDrawsTheCheckImageOverTheParent) {
   auto data = ProductSkinData();
   TBoxOnForm f(data.get(), true);
   EXPECT_EQ(f.box->BoundsRect(), Bounds(10, 10, 138, 20));  // a flat box keeps any size
+  f.box->SetBounds(10, 10, 140, 24);
+  EXPECT_EQ(f.box->BoundsRect(), Bounds(10, 10, 140, 24));
+  f.box->SetBounds(10, 10, 138, 20);
   f.box->SetChecked(true);
   TBitmap look;
   f.box->ComposeLook(look);
