@@ -520,3 +520,10 @@ void SimulateClick(TControl* control, TPoint p) {
   QMouseEvent release(QEvent::MouseButtonRelease, pos, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(w, &release);
 }
+
+void SetControlShape(TControl* control, const TRegion& region) {
+  QWidget* w = control ? control->Widget() : nullptr;
+  if (!w) return;
+  if (region.IsEmpty()) w->clearMask();
+  else w->setMask(region.ToQRegion());
+}

@@ -203,3 +203,8 @@ void PostMessage(TControl* control, unsigned msg, WPARAM wParam = 0, LPARAM lPar
 
 // Synthetic input through the toolkit, as a user's mouse would give it (tests, automation).
 void SimulateClick(TControl* control, TPoint clientPoint = TPoint{-1, -1});
+
+class TRegion;
+// The control's window shape: only the region's pixels show and take the mouse. An empty
+// region makes the window rectangular again.
+void SetControlShape(TControl* control, const TRegion& region);

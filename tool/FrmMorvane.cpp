@@ -54,11 +54,14 @@ TFormMorvane::TFormMorvane(TComponent* owner) : TForm(owner) {
   MaskEdit2 = PlaceDateEdit("MaskEdit2", 176, 12, 5);
   bsSkinCheckRadioBox2 = PlaceOptionBox("bsSkinCheckRadioBox2", Bounds(28, 13, 144, 20), big5::kEffectiveDateBox, 6);
 
-  bsSkinStdLabel1 = Place<TLabel>("bsSkinStdLabel1", 118, 41, 54, 13);
-  bsSkinStdLabel1->AutoSize = false;
+  // Not linked to a skin data set: it draws with its default font.
+  bsSkinStdLabel1 = Place<TbsSkinStdLabel>("bsSkinStdLabel1", 118, 41, 54, 13);
+  bsSkinStdLabel1->SetAutoSize(false);
   bsSkinStdLabel1->Transparent = true;
+  bsSkinStdLabel1->SetSkinDataName("stdlabel");
+  bsSkinStdLabel1->UseSkinFont = true;
+  bsSkinStdLabel1->SetDefaultFont(MakeFont("MS Sans Serif", -11));
   bsSkinStdLabel1->SetCaption(big5::kEndDateLabel);
-  bsSkinStdLabel1->SetFont(MakeFont("MS Sans Serif", -11));
 
   SpeedButton1 = Place<TSpeedButton>("SpeedButton1", 290, 104, 51, 22);
   SpeedButton1->SetCaption(big5::kWithSales);
@@ -94,6 +97,9 @@ TFormMorvane::TFormMorvane(TComponent* owner) : TForm(owner) {
   bsSkinData1->SetName("bsSkinData1");
   bsSkinData1->EnableSkinEffects = true;
   bsSkinForm1->SetSkinData(bsSkinData1);
+  // The option boxes draw from the set's "checkbox" description once it holds the skin.
+  bsSkinCheckRadioBox1->SetSkinData(bsSkinData1);
+  bsSkinCheckRadioBox2->SetSkinData(bsSkinData1);
 
   // The window's stored skin: packed from assets/skin when the program was built.
   bsCompressedStoredSkin1 = new TbsCompressedStoredSkin(this);
@@ -125,11 +131,20 @@ TMaskEdit* TFormMorvane::PlaceDateEdit(const char* name, int left, int top, int 
   return e;
 }
 
-TCheckBox* TFormMorvane::PlaceOptionBox(const char* name, const TRect& bounds, const char* caption, int tabOrder) {
-  TCheckBox* c = Place<TCheckBox>(name, bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+TbsSkinCheckRadioBox* TFormMorvane::PlaceOptionBox(const char* name, const TRect& bounds, const char* caption,
+                                                   int tabOrder) {
+  auto* c = Place<TbsSkinCheckRadioBox>(name, bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
   c->SetCaption(caption);
-  c->SetFont(MakeFont("Arial", 14));
-  c->SetCanFocus(false);  // toggled with the mouse only
+  c->SetRadio(false);
+  c->SetFlat(false);
+  c->SetCanFocused(false);  // toggled with the mouse only: no tab stop, no keyboard focus
+  c->SetSkinDataName("checkbox");
+  c->UseSkinFont = true;
+  c->SetDefaultFont(MakeFont("Arial", 14));
+  c->SetDefaultWidth(0);
+  c->SetDefaultHeight(0);
+  c->SetImageIndex(0);
+  c->GroupIndex = 0;
   c->SetTabOrder(tabOrder);
   return c;
 }

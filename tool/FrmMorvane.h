@@ -6,6 +6,7 @@
 #include "PointReset.h"
 #include "SqlExpr.h"
 #include "StdCtrls.h"
+#include "bsSkinCtrls.h"
 #include "bsSkinData.h"
 #include "bsSkinForm.h"
 
@@ -18,10 +19,10 @@ class TFormMorvane : public TForm, public TResetOperator {
   TProgressBar* ProgressBar1;
   TMemo* bsSkinMemo1;
   TMaskEdit* MaskEdit1;
-  TCheckBox* bsSkinCheckRadioBox1;
+  TbsSkinCheckRadioBox* bsSkinCheckRadioBox1;
   TMaskEdit* MaskEdit2;
-  TCheckBox* bsSkinCheckRadioBox2;
-  TLabel* bsSkinStdLabel1;
+  TbsSkinCheckRadioBox* bsSkinCheckRadioBox2;
+  TbsSkinStdLabel* bsSkinStdLabel1;
   TSpeedButton* SpeedButton1;
   TSpeedButton* SpeedButton2;
   TSQLConnection* SQLConnection1;
@@ -70,9 +71,10 @@ class TFormMorvane : public TForm, public TResetOperator {
   // A control of the window, named and placed at its designed bounds.
   template <class T>
   T* Place(const char* name, int left, int top, int width, int height);
-  // A date field with the "!0000/99/99;1;_" mask; an option check box.
+  // A date field with the "!0000/99/99;1;_" mask; an option box (a framed skinned check box on
+  // the "checkbox" description, toggled with the mouse only).
   TMaskEdit* PlaceDateEdit(const char* name, int left, int top, int tabOrder);
-  TCheckBox* PlaceOptionBox(const char* name, const TRect& bounds, const char* caption, int tabOrder);
+  TbsSkinCheckRadioBox* PlaceOptionBox(const char* name, const TRect& bounds, const char* caption, int tabOrder);
   // Runs one procedure of the reset unit; a stop request ends it quietly and closes the window.
   void RunProcedure(const std::function<void(TPointReset&)>& procedure);
   bool running_ = false;

@@ -136,9 +136,10 @@ TEST_P(WindowTest, ControlsStandWhereDesigned) {
       {f.ProgressBar1, Bounds(0, 249, 364, 17), "", true},
       {f.bsSkinMemo1, Bounds(397, 0, 372, 683), "", true},
       {f.MaskEdit1, Bounds(176, 38, 98, 21), "", true},
-      {f.bsSkinCheckRadioBox1, Bounds(89, 69, 138, 20), big5::kOpeningPointsBox, true},
+      // The option boxes take the height of the skin's "checkbox" strip.
+      {f.bsSkinCheckRadioBox1, Bounds(89, 69, 138, 18), big5::kOpeningPointsBox, true},
       {f.MaskEdit2, Bounds(176, 12, 98, 21), "", true},
-      {f.bsSkinCheckRadioBox2, Bounds(28, 13, 144, 20), big5::kEffectiveDateBox, true},
+      {f.bsSkinCheckRadioBox2, Bounds(28, 13, 144, 18), big5::kEffectiveDateBox, true},
       {f.bsSkinStdLabel1, Bounds(118, 41, 54, 13), big5::kEndDateLabel, true},
       {f.SpeedButton1, Bounds(290, 104, 51, 22), big5::kWithSales, false},
       {f.SpeedButton2, Bounds(290, 136, 51, 22), big5::kWithoutSales, false},

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <QImage>
+#include <QWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -177,6 +178,63 @@ TEST(SkinGalleryTest, LoadSkinAsksForAFileAndKeepsTheSkinWhenItCannotBeRead) {
   EXPECT_EQ(g.dialogs.size(), 5u);
   EXPECT_EQ(g.form->SkinSource(), packed);
   ExpectFrameOf(g, kEmberCaption, kEmberBorder, kEmberCloseButton);
+}
+
+// The check image a skinned box shows: every pixel of the image but its transparent colour, at
+// the box's check image place. Mismatching pixels are counted.
+int CheckImageMismatches(TbsSkinCheckRadioBox* box, const TBitmap& picture, const TRect& image) {
+  Application()->ProcessMessages();
+  const QImage shown = box->Widget()->grab().toImage();
+  const TPoint at{box->CheckImagePlace().Left, box->CheckImagePlace().Top};
+  const TColor key = picture.Pixel(image.Left, image.Bottom - 1);
+  int bad = 0, compared = 0;
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) {
+      const TColor p = picture.Pixel(image.Left + x, image.Top + y);
+      if (p == key) continue;
+      ++compared;
+      const QRgb q = shown.pixel(at.X + x, at.Y + y);
+      bad += TColor(qRed(q) | qGreen(q) << 8 | qBlue(q) << 16) != p;
+    }
+  return compared > 20 ? bad : -1;
+}
+
+TEST(SkinGalleryTest, SkinnedBoxesTakeEachSkinAndSkinlessOnesKeepTheirPlainLook) {
+  Gallery g;
+  TGalleryForm& f = *g.form;
+  const TbsSkinData& d = *f.SkinData;
+  struct Case {
+    const char* skin;  // nullptr: the product skin
+    int picture;
+    TRect checkImage, disabledUnCheckImage, radioCheckImage;
+    int boxHeight;
+  } cases[] = {
+      {nullptr, 3, Rect(94, 87, 110, 103), Rect(178, 112, 194, 128), Rect(365, 50, 381, 66), 18},
+      // Ember's box is a nine-part image: it keeps the height the product skin gave it.
+      {"ember", 1, Rect(78, 0, 94, 16), Rect(0, 21, 16, 37), TRect{}, 18},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.skin ? c.skin : "product");
+    if (c.skin) f.UseSkin(EmberFolder());
+    const TBitmap& picture = *d.ActivePicture(c.picture);
+    EXPECT_NE(f.SkinnedCheckedBox->SkinIndex(), -1);
+    EXPECT_EQ(f.SkinnedCheckedBox->Height(), c.boxHeight);
+    EXPECT_EQ(CheckImageMismatches(f.SkinnedCheckedBox, picture, c.checkImage), 0);
+    EXPECT_EQ(CheckImageMismatches(f.SkinnedDisabledBox, picture, c.disabledUnCheckImage), 0);
+    if (!IsRectEmpty(c.radioCheckImage))
+      EXPECT_EQ(CheckImageMismatches(f.SkinnedRadios[1], picture, c.radioCheckImage), 0);
+    // One radio button of the group is checked; the skin-less boxes keep their plain look.
+    EXPECT_FALSE(f.SkinnedRadios[0]->Checked());
+    EXPECT_TRUE(f.SkinnedRadios[1]->Checked());
+    EXPECT_EQ(f.SkinlessCheckedBox->SkinIndex(), -1);
+    EXPECT_EQ(f.SkinlessCheckedBox->Height(), 20);
+    EXPECT_EQ(f.SkinnedLabel->SkinIndex() != -1, true);
+    EXPECT_EQ(f.SkinlessLabel->SkinIndex(), -1);
+  }
+  // A click on a radio button of the group moves the check to it.
+  SimulateClick(f.SkinnedRadios[2]);
+  EXPECT_TRUE(f.SkinnedRadios[2]->Checked());
+  EXPECT_FALSE(f.SkinnedRadios[1]->Checked());
 }
 
 // ---- the program ---------------------------------------------------------------------------

@@ -31,6 +31,8 @@ constexpr int kRowHeight = 22;
 constexpr int kSectionGap = 10;
 constexpr int kColumnWidth = 210;
 constexpr int kMemoHeight = 72;
+// A check box as placed before the skin fits its height.
+constexpr int kBoxHeight = 20;
 
 int Usage() {
   std::fprintf(stderr, "usage: skingallery [SKIN] [--screenshot FILE.png]\n"
@@ -98,8 +100,14 @@ TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner) {
   AutoScroll = false;
   Position = poDesigned;
   nextTop_ = kMargin;
+  // The skinned pieces link to the data set as they are placed; it takes a skin further down.
+  SkinData = new TbsSkinData(this);
+  SkinData->SetName("bsSkinData1");
+  SkinData->EnableSkinEffects = true;
   AddSkinSection();
   AddPlatformControlsSection();
+  AddCheckBoxSection();
+  AddLabelSection();
   pageHeight_ = nextTop_ + kMargin - kSectionGap;
   SetBounds(120, 80, kPageWidth, pageHeight_);
   SetClientSize(kPageWidth, pageHeight_);
@@ -109,9 +117,6 @@ TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner) {
   SkinForm->SetName("bsSkinForm1");
   SkinForm->SetBorderIcons(biSystemMenu | biMinimize | biMaximize | biRollUp | biMinimizeToTray);
 
-  SkinData = new TbsSkinData(this);
-  SkinData->SetName("bsSkinData1");
-  SkinData->EnableSkinEffects = true;
   SkinForm->SetSkinData(SkinData);
 
   StoredSkin = new TbsCompressedStoredSkin(this);
@@ -186,6 +191,79 @@ void TGalleryForm::AddPlatformControlsSection() {
   PlainMemo = Place<TMemo>("PlainMemo", right, memoTop, kColumnWidth, kMemoHeight);
   for (const char* line : {"A memo,", "three lines", "long."}) PlainMemo->AddLine(line);
   nextTop_ = std::max(y, memoTop + kMemoHeight) + kSectionGap;
+}
+
+TbsSkinCheckRadioBox* TGalleryForm::PlaceBox(const char* name, int left, int top, const char* caption,
+                                             TbsSkinData* data, bool radio, bool flat, bool checked, bool enabled) {
+  auto* box = Place<TbsSkinCheckRadioBox>(name, left, top, kColumnWidth, kBoxHeight);
+  box->SetCaption(caption);
+  box->SetFlat(flat);
+  box->SetRadio(radio);
+  if (radio) {
+    box->SetSkinDataName("radiobox");
+    box->GroupIndex = 1;
+  }
+  box->SetChecked(checked);
+  box->SetEnabled(enabled);
+  if (data) box->SetSkinData(data);
+  return box;
+}
+
+void TGalleryForm::AddCheckBoxSection() {
+  const int top = BeginSection("Check boxes and radio buttons: skinned | without a skin");
+  const int left = kMargin, right = kMargin + kColumnWidth + 16;
+  int y = top;
+  SkinnedBox = PlaceBox("SkinnedBox", left, y, "Check box", SkinData, false, false, false, true);
+  SkinlessBox = PlaceBox("SkinlessBox", right, y, "Check box", nullptr, false, false, false, true);
+  y += kRowHeight;
+  SkinnedCheckedBox = PlaceBox("SkinnedCheckedBox", left, y, "Checked", SkinData, false, false, true, true);
+  SkinlessCheckedBox = PlaceBox("SkinlessCheckedBox", right, y, "Checked", nullptr, false, false, true, true);
+  y += kRowHeight;
+  SkinnedDisabledBox = PlaceBox("SkinnedDisabledBox", left, y, "Disabled", SkinData, false, false, false, false);
+  SkinlessDisabledCheckedBox =
+      PlaceBox("SkinlessDisabledCheckedBox", right, y, "Disabled, checked", nullptr, false, false, true, false);
+  y += kRowHeight;
+  SkinnedDisabledCheckedBox =
+      PlaceBox("SkinnedDisabledCheckedBox", left, y, "Disabled, checked", SkinData, false, false, true, false);
+  SkinlessFlatBox = PlaceBox("SkinlessFlatBox", right, y, "Flat, checked", nullptr, false, true, true, true);
+  y += kRowHeight;
+  // One radio group across both columns: the skinned three and the plain two.
+  const char* radioNames[] = {"SkinnedRadio1", "SkinnedRadio2", "SkinnedRadio3"};
+  const char* radioCaptions[] = {"Radio one", "Radio two (checked)", "Radio three"};
+  for (int i = 0; i < 3; ++i) {
+    SkinnedRadios[i] = PlaceBox(radioNames[i], left, y + i * kRowHeight, radioCaptions[i], SkinData, true, false,
+                                false, true);
+  }
+  SkinlessRadios[0] = PlaceBox("SkinlessRadio1", right, y, "Radio, other group", nullptr, true, false, true, true);
+  SkinlessRadios[1] = PlaceBox("SkinlessRadio2", right, y + kRowHeight, "Radio, other group", nullptr, true, false, false, true);
+  for (TbsSkinCheckRadioBox* r : SkinlessRadios) r->GroupIndex = 2;
+  SkinnedRadios[1]->SetChecked(true);
+  y += 3 * kRowHeight;
+  FlatBox = PlaceBox("FlatBox", left, y, "Flat check box", SkinData, false, true, true, true);
+  y += kRowHeight;
+  FlatCheckedRadio = PlaceBox("FlatCheckedRadio", left, y, "Flat radio button", SkinData, true, true, false, true);
+  FlatCheckedRadio->GroupIndex = 3;
+  FlatCheckedRadio->SetChecked(true);
+  y += kRowHeight;
+  nextTop_ = y + kSectionGap;
+}
+
+void TGalleryForm::AddLabelSection() {
+  const int top = BeginSection("Labels: skinned | without a skin");
+  const int left = kMargin, right = kMargin + kColumnWidth + 16;
+  auto place = [&](const char* name, int x, int y, const char* caption, TbsSkinData* data, bool enabled) {
+    auto* label = Place<TbsSkinStdLabel>(name, x, y, kColumnWidth, kRowHeight - 4);
+    label->SetAutoSize(false);
+    label->SetDefaultFont(PageFont());
+    label->SetCaption(caption);
+    label->SetEnabled(enabled);
+    if (data) label->SetSkinData(data);
+    return label;
+  };
+  SkinnedLabel = place("SkinnedLabel", left, top, "Label in the skin's font", SkinData, true);
+  SkinnedDisabledLabel = place("SkinnedDisabledLabel", left, top + kRowHeight - 4, "Disabled label", SkinData, false);
+  SkinlessLabel = place("SkinlessLabel", right, top, "Label in its default font", nullptr, true);
+  nextTop_ = top + 2 * (kRowHeight - 4) + kSectionGap;
 }
 
 void TGalleryForm::UseProductSkin() {

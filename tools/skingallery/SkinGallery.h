@@ -14,6 +14,7 @@
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
+#include "bsSkinCtrls.h"
 #include "bsSkinData.h"
 #include "bsSkinForm.h"
 
@@ -50,6 +51,27 @@ class TGalleryForm : public TForm {
   TMaskEdit* PlainEdit;
   TMemo* PlainMemo;
 
+  // "Check boxes and radio buttons" section: framed boxes on the skin's "checkbox" description
+  // in every state, a radio group of three on "radiobox", flat boxes, and the same without a
+  // skin data set (the plain look) beside them.
+  TbsSkinCheckRadioBox* SkinnedBox;
+  TbsSkinCheckRadioBox* SkinnedCheckedBox;
+  TbsSkinCheckRadioBox* SkinnedDisabledBox;
+  TbsSkinCheckRadioBox* SkinnedDisabledCheckedBox;
+  TbsSkinCheckRadioBox* SkinnedRadios[3];
+  TbsSkinCheckRadioBox* FlatBox;
+  TbsSkinCheckRadioBox* FlatCheckedRadio;
+  TbsSkinCheckRadioBox* SkinlessBox;
+  TbsSkinCheckRadioBox* SkinlessCheckedBox;
+  TbsSkinCheckRadioBox* SkinlessDisabledCheckedBox;
+  TbsSkinCheckRadioBox* SkinlessRadios[2];
+  TbsSkinCheckRadioBox* SkinlessFlatBox;
+  // "Labels" section: a label on the skin's "stdlabel" description, a disabled one, and one
+  // without a skin data set.
+  TbsSkinStdLabel* SkinnedLabel;
+  TbsSkinStdLabel* SkinnedDisabledLabel;
+  TbsSkinStdLabel* SkinlessLabel;
+
   // The product's own skin (as the tool embeds it).
   void UseProductSkin();
   // The skin of a source (see ReadSkinSource). When it cannot be read the error goes up and the
@@ -78,6 +100,11 @@ class TGalleryForm : public TForm {
   T* Place(const char* name, int left, int top, int width, int height);
   void AddSkinSection();
   void AddPlatformControlsSection();
+  void AddCheckBoxSection();
+  void AddLabelSection();
+  // A skinned check box or radio button of the page; data nullptr: without a skin.
+  TbsSkinCheckRadioBox* PlaceBox(const char* name, int left, int top, const char* caption, TbsSkinData* data,
+                                 bool radio, bool flat, bool checked, bool enabled);
   void DescribeSkin();
 
   int nextTop_ = 0;
