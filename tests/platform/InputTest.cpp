@@ -11,10 +11,8 @@
 #include <QWidget>
 #include <QElapsedTimer>
 #include <QWindow>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <sys/wait.h>
 #include <memory>
 #include <vector>
 
@@ -23,6 +21,7 @@
 #include "Popup.h"
 #include "StdCtrls.h"
 #include "SysInfo.h"
+#include "TestSupport.h"
 #include "Text.h"
 #include "Toolkit.h"
 
@@ -808,17 +807,9 @@ const bool kCaptureOnXRegistered = [] {
 }();
 
 TEST(InputOnX, TheCaptureFollowsTheMouseOutsideEveryWindowOnARealXServer) {
-  const std::string self = ProgramFileName();
-  const std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' env QT_QPA_PLATFORM=xcb POINTZERO_INPUT_ON_X=1 '" +
-                              self + "' --gtest_filter='OnX.*' 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  ASSERT_NE(p, nullptr) << "cannot start: " << command;
   std::string out;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  const int status = pclose(p);
-  ASSERT_TRUE(WIFEXITED(status)) << out;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "xvfb-run (apt-get install xvfb xauth) or the test failed:\n" << out;
+  const int status = RunSelfUnderXvfb("POINTZERO_INPUT_ON_X=1", "--gtest_filter='OnX.*'", out);
+  EXPECT_EQ(status, 0) << "xvfb-run (apt-get install xvfb xauth) or the test failed:\n" << out;
   EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
 }
 

@@ -1,9 +1,13 @@
 #include "TestSupport.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 std::string FixturePath(const std::string& name) { return std::string(POINTZERO_FIXTURES) + "/" + name; }
 
@@ -28,4 +32,20 @@ std::string MakeTempDir(const std::string& prefix) {
   if (!made) std::abort();
   TempDirs().push_back(made);
   return made;
+}
+
+int RunSelfUnderXvfb(const std::string& envAssignments, const std::string& args, std::string& output) {
+  std::error_code ec;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  const int firstDisplay = 100 + int(getpid() % 800);
+  const std::string command = "xvfb-run -a -n " + std::to_string(firstDisplay) +
+                              " -s '-screen 0 1280x1024x24' env QT_QPA_PLATFORM=xcb " + envAssignments + " '" + self +
+                              "' " + args + " 2>&1";
+  output = "$ " + command + "\n";
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+  const int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -5,15 +5,13 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QWidget>
-#include <cstdio>
-#include <cstdlib>
-#include <sys/wait.h>
 #include <functional>
 #include <string>
 
 #include "Big5Texts.h"
 #include "Input.h"
 #include "MorvaneFixture.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -149,17 +147,9 @@ INSTANTIATE_TEST_SUITE_P(Targets, KeyboardTest, ::testing::Values(TDbTarget::Emb
 // The tests above once more on a real X server without a window manager, in a program of their
 // own started under xvfb-run.
 TEST(KeyboardUnderXvfb, TheKeyboardTestsPassOnARealXServer) {
-  const std::string self = ProgramFileName();
-  const std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' env QT_QPA_PLATFORM=xcb '" + self +
-                              "' --gtest_filter='Targets/KeyboardTest.*/Embedded' 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  ASSERT_NE(p, nullptr) << "cannot start: " << command;
   std::string out;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  const int status = pclose(p);
-  ASSERT_TRUE(WIFEXITED(status)) << out;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "xvfb-run (apt-get install xvfb xauth) or a test failed:\n" << out;
+  const int status = RunSelfUnderXvfb("", "--gtest_filter='Targets/KeyboardTest.*/Embedded'", out);
+  EXPECT_EQ(status, 0) << "xvfb-run (apt-get install xvfb xauth) or a test failed:\n" << out;
   EXPECT_NE(out.find("[  PASSED  ] 3 tests"), std::string::npos) << out;
   EXPECT_EQ(out.find("SKIPPED"), std::string::npos) << out;
 }
