@@ -7,10 +7,14 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cctype>
 
+#include "Clipboard.h"
 #include "Forms.h"
 #include "Text.h"
 
@@ -57,6 +61,11 @@ class TMaskEditWidget : public QLineEdit {
   void keyPressEvent(QKeyEvent* e) override {
     try {
       QString t = e->text();
+      if (e->matches(QKeySequence::Copy)) return owner_->CopyToClipboard();
+      if (e->matches(QKeySequence::Cut)) return owner_->CutToClipboard();
+      if (e->matches(QKeySequence::Paste)) return owner_->PasteFromClipboard();
+      if (e->matches(QKeySequence::Undo)) return owner_->Undo();
+      if (e->matches(QKeySequence::SelectAll)) return owner_->SelectAll();
       switch (e->key()) {
         case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Home: case Qt::Key_End:
         case Qt::Key_Backspace: case Qt::Key_Delete: case Qt::Key_Escape:
@@ -222,6 +231,8 @@ void TMaskEdit::SetSelStart(int p) {
 }
 
 void TMaskEdit::KeyPress(char c) {
+  if (readOnly_) return;
+  SaveUndo();
   if (positions_.empty()) {
     if (MaxLength <= 0 || int(chars_.size()) < MaxLength) chars_.insert(std::size_t(cursor_++), 1, c);
     modified_ = true;
@@ -248,6 +259,8 @@ void TMaskEdit::KeyDown(unsigned vk) {
     case VK_HOME: cursor_ = 0; break;
     case VK_END: cursor_ = n; break;
     case VK_BACK: {
+      if (readOnly_) break;
+      SaveUndo();
       int i = positions_.empty() ? cursor_ - 1 : PrevInput(cursor_ - 1);
       if (i < 0) break;
       if (positions_.empty()) chars_.erase(std::size_t(i), 1);
@@ -257,6 +270,8 @@ void TMaskEdit::KeyDown(unsigned vk) {
       break;
     }
     case VK_DELETE: {
+      if (readOnly_) break;
+      SaveUndo();
       if (positions_.empty()) {
         if (cursor_ < n) chars_.erase(std::size_t(cursor_), 1);
       } else {
@@ -309,6 +324,119 @@ void TMaskEdit::WndProc(TMessage& msg) {
   TWinControl::WndProc(msg);
 }
 
+int TMaskEdit::SelLength() const {
+  auto* e = static_cast<QLineEdit*>(Widget());
+  return e && e->hasSelectedText() ? int(e->selectionLength()) : 0;
+}
+
+void TMaskEdit::SetSelLength(int n) {
+  auto* e = static_cast<QLineEdit*>(Widget());
+  n = std::clamp(n, 0, int(chars_.size()) - cursor_);
+  if (e) e->setSelection(cursor_, n);
+}
+
+std::string TMaskEdit::SelText() const {
+  auto* e = static_cast<QLineEdit*>(Widget());
+  if (!e || !e->hasSelectedText()) return std::string();
+  return EditText().substr(std::size_t(e->selectionStart()), std::size_t(e->selectionLength()));
+}
+
+void TMaskEdit::SelectAll() {
+  cursor_ = 0;
+  if (auto* e = static_cast<QLineEdit*>(Widget())) e->selectAll();
+}
+
+void TMaskEdit::SetReadOnly(bool v) {
+  readOnly_ = v;
+  if (auto* e = static_cast<QLineEdit*>(Widget())) e->setReadOnly(v);
+}
+
+void TMaskEdit::SaveUndo() {
+  undoChars_ = chars_;
+  undoCursor_ = cursor_;
+  hasUndo_ = true;
+}
+
+bool TMaskEdit::DeleteSelection() {
+  auto* e = static_cast<QLineEdit*>(Widget());
+  if (!e || !e->hasSelectedText()) return false;
+  const int start = int(e->selectionStart());
+  const int end = std::min(int(chars_.size()), start + int(e->selectionLength()));
+  if (positions_.empty()) {
+    chars_.erase(std::size_t(start), std::size_t(end - start));
+  } else {
+    for (int i = start; i < end; ++i)
+      if (IsInput(i)) chars_[std::size_t(i)] = ' ';
+  }
+  cursor_ = start;
+  modified_ = true;
+  return true;
+}
+
+void TMaskEdit::DefaultHandler(TMessage& msg) {
+  switch (msg.Msg) {
+    case WM_COPY:
+      if (SelLength() > 0) Clipboard()->SetAsText(SelText());
+      return;
+    case WM_CUT:
+    case WM_CLEAR:
+      if (readOnly_ || SelLength() == 0) return;
+      if (msg.Msg == WM_CUT) Clipboard()->SetAsText(SelText());
+      SaveUndo();
+      DeleteSelection();
+      Refresh();
+      return;
+    case WM_PASTE: {
+      if (readOnly_ || !Clipboard()->HasText()) return;
+      const std::string text = Clipboard()->AsText();
+      SaveUndo();
+      DeleteSelection();
+      const int n = int(chars_.size());
+      for (char c : text) {
+        if (c == '\r' || c == '\n') break;
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
+          MessageBeep();
+          break;
+        }
+        if (positions_.empty()) {
+          if (MaxLength > 0 && int(chars_.size()) >= MaxLength) break;
+          chars_.insert(std::size_t(cursor_++), 1, c);
+          continue;
+        }
+        // The text's own literals match the mask's: "2024/01/31" pastes into "0000/00/00".
+        if (cursor_ < n && !IsInput(cursor_) && positions_[std::size_t(cursor_)].literal == c) {
+          ++cursor_;
+          continue;
+        }
+        const int i = NextInput(cursor_);
+        if (i >= n) break;
+        if (!Accepts(i, c)) {
+          MessageBeep();
+          break;
+        }
+        chars_[std::size_t(i)] = c;
+        cursor_ = i + 1;
+      }
+      modified_ = true;
+      Refresh();
+      return;
+    }
+    case WM_UNDO:
+      if (readOnly_ || !hasUndo_) return;
+      std::swap(chars_, undoChars_);
+      std::swap(cursor_, undoCursor_);
+      modified_ = true;
+      Refresh();
+      return;
+    case EM_CANUNDO:
+      msg.Result = hasUndo_ && !readOnly_ ? 1 : 0;
+      return;
+    default:
+      break;
+  }
+  TWinControl::DefaultHandler(msg);
+}
+
 void TMaskEdit::Refresh() {
   auto* e = static_cast<QLineEdit*>(Widget());
   if (!e) return;
@@ -349,20 +477,126 @@ void TLabel::ApplyCaption() {
 TMemo::TMemo(TComponent* owner) : TWinControl(owner) {
   auto* m = new QPlainTextEdit();
   m->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  QObject::connect(m, &QPlainTextEdit::textChanged, [this] {
+    if (!settingText_) ReadLines();
+  });
   SetWidget(m);
   SetTabStop(true);
   Widget()->setFocusPolicy(Qt::StrongFocus);
   SetColor(clWindow);
 }
 
+namespace {
+
+QPlainTextEdit* MemoEdit(const TControl* c) { return static_cast<QPlainTextEdit*>(c->Widget()); }
+
+// Line breaks of the program's text (CR LF, or a lone CR or LF) as the edit keeps them.
+QString EditorText(const std::string& big5) {
+  std::string t;
+  t.reserve(big5.size());
+  for (std::size_t i = 0; i < big5.size(); ++i) {
+    if (big5[i] == '\r') {
+      t += '\n';
+      if (i + 1 < big5.size() && big5[i + 1] == '\n') ++i;
+    } else {
+      t += big5[i];
+    }
+  }
+  return Big5ToQString(t);
+}
+
+std::string ProgramText(const QString& text) {
+  QString t = text;
+  t.replace(QChar(0x2029), QChar('\n'));  // paragraph separators of a selection
+  t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  return QStringToBig5(t);
+}
+
+}  // namespace
+
 void TMemo::AddLine(const std::string& line) {
   lines_.push_back(line);
-  static_cast<QPlainTextEdit*>(Widget())->appendPlainText(Big5ToQString(line));
+  // The program's own lines are not the user's edits: they cannot be undone (nor can what came
+  // before them).
+  QTextDocument* doc = MemoEdit(this)->document();
+  settingText_ = true;
+  doc->setUndoRedoEnabled(false);
+  MemoEdit(this)->appendPlainText(Big5ToQString(line));
+  doc->setUndoRedoEnabled(true);
+  settingText_ = false;
 }
 
 void TMemo::Clear() {
   lines_.clear();
-  static_cast<QPlainTextEdit*>(Widget())->clear();
+  settingText_ = true;
+  MemoEdit(this)->clear();
+  settingText_ = false;
+}
+
+void TMemo::ReadLines() {
+  lines_.clear();
+  const QString text = MemoEdit(this)->toPlainText();
+  if (text.isEmpty()) return;
+  for (const QString& line : text.split(QChar('\n'))) lines_.push_back(QStringToBig5(line));
+}
+
+std::string TMemo::Text() const { return ProgramText(MemoEdit(this)->toPlainText()); }
+
+void TMemo::SetText(const std::string& text) {
+  MemoEdit(this)->setPlainText(EditorText(text));
+  ReadLines();
+}
+
+bool TMemo::ReadOnly() const { return MemoEdit(this)->isReadOnly(); }
+void TMemo::SetReadOnly(bool v) { MemoEdit(this)->setReadOnly(v); }
+
+int TMemo::SelStart() const { return MemoEdit(this)->textCursor().selectionStart(); }
+
+int TMemo::SelLength() const {
+  const QTextCursor c = MemoEdit(this)->textCursor();
+  return c.selectionEnd() - c.selectionStart();
+}
+
+void TMemo::SetSelection(int start, int length) {
+  QPlainTextEdit* e = MemoEdit(this);
+  QTextCursor c = e->textCursor();
+  const int size = int(e->document()->characterCount()) - 1;  // without the closing paragraph mark
+  start = std::clamp(start, 0, size);
+  c.setPosition(start);
+  c.setPosition(std::clamp(start + std::max(0, length), 0, size), QTextCursor::KeepAnchor);
+  e->setTextCursor(c);
+}
+
+std::string TMemo::SelText() const { return ProgramText(MemoEdit(this)->textCursor().selectedText()); }
+
+void TMemo::SelectAll() { MemoEdit(this)->selectAll(); }
+
+void TMemo::DefaultHandler(TMessage& msg) {
+  QPlainTextEdit* e = MemoEdit(this);
+  switch (msg.Msg) {
+    case WM_COPY:
+      if (SelLength() > 0) Clipboard()->SetAsText(SelText());
+      return;
+    case WM_CUT:
+    case WM_CLEAR:
+      if (ReadOnly() || SelLength() == 0) return;
+      if (msg.Msg == WM_CUT) Clipboard()->SetAsText(SelText());
+      e->textCursor().removeSelectedText();
+      return;
+    case WM_PASTE:
+      if (ReadOnly() || !Clipboard()->HasText()) return;
+      e->insertPlainText(EditorText(Clipboard()->AsText()));
+      return;
+    case WM_UNDO:
+      if (!ReadOnly()) e->undo();
+      return;
+    case EM_CANUNDO:
+      msg.Result = !ReadOnly() && e->document()->isUndoAvailable() ? 1 : 0;
+      return;
+    default:
+      break;
+  }
+  TWinControl::DefaultHandler(msg);
 }
 
 TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) { SetWidget(new QCheckBox()); }

@@ -59,8 +59,27 @@ class TMaskEdit : public TWinControl {
   int SelStart() const { return cursor_; }
   void SetSelStart(int p);
 
+  // Selection and editing requests (positions in characters of EditText). The requests go
+  // through the window procedure as WM_CUT, WM_COPY, WM_PASTE, WM_CLEAR and WM_UNDO, so a
+  // wrapper can refuse them. With ReadOnly only copying works, and typing changes nothing.
+  // Cleared input positions become blank; pasted text is typed in from the selection's start,
+  // under the mask's rules. Undo takes back the last change (one level).
+  int SelLength() const;
+  void SetSelLength(int n);
+  std::string SelText() const;
+  void SelectAll();
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool v);
+  void CutToClipboard() { Perform(WM_CUT); }
+  void CopyToClipboard() { Perform(WM_COPY); }
+  void PasteFromClipboard() { Perform(WM_PASTE); }
+  void ClearSelection() { Perform(WM_CLEAR); }
+  void Undo() { Perform(WM_UNDO); }
+  bool CanUndo() { return Perform(EM_CANUNDO) != 0; }
+
  protected:
   void WndProc(TMessage& msg) override;
+  void DefaultHandler(TMessage& msg) override;
 
  private:
   friend class TMaskEditWidget;
@@ -70,6 +89,10 @@ class TMaskEdit : public TWinControl {
   };
   bool IsInput(int i) const { return positions_[std::size_t(i)].kind != 0; }
   bool Accepts(int i, char c) const;
+  // Keeps the state before a change for Undo.
+  void SaveUndo();
+  // Blanks (or, without a mask, removes) the selected characters; false when nothing is selected.
+  bool DeleteSelection();
   int NextInput(int from) const;
   int PrevInput(int from) const;
   void Refresh();
@@ -83,6 +106,10 @@ class TMaskEdit : public TWinControl {
   bool modified_ = false;
   std::string textAtEnter_;
   int cursor_ = 0;
+  bool readOnly_ = false;
+  bool hasUndo_ = false;
+  std::string undoChars_;
+  int undoCursor_ = 0;
 };
 
 class TProgressBar : public TWinControl {
@@ -117,8 +144,34 @@ class TMemo : public TWinControl {
   void AddLine(const std::string& line);
   void Clear();
 
+  // The whole text, lines joined by CR LF. Lines follow the user's editing too.
+  std::string Text() const;
+  void SetText(const std::string& text);
+  bool ReadOnly() const;
+  void SetReadOnly(bool v);
+
+  // Selection (positions in characters) and editing requests. The requests go through the
+  // window procedure as WM_CUT, WM_COPY, WM_PASTE, WM_CLEAR and WM_UNDO, so a wrapper can refuse
+  // them; a read-only memo only copies. Text reaches the clipboard as Big5 (Clipboard).
+  int SelStart() const;
+  int SelLength() const;
+  void SetSelection(int start, int length);
+  std::string SelText() const;
+  void SelectAll();
+  void CutToClipboard() { Perform(WM_CUT); }
+  void CopyToClipboard() { Perform(WM_COPY); }
+  void PasteFromClipboard() { Perform(WM_PASTE); }
+  void ClearSelection() { Perform(WM_CLEAR); }
+  void Undo() { Perform(WM_UNDO); }
+  bool CanUndo() { return Perform(EM_CANUNDO) != 0; }
+
+ protected:
+  void DefaultHandler(TMessage& msg) override;
+
  private:
+  void ReadLines();
   std::vector<std::string> lines_;
+  bool settingText_ = false;
 };
 
 class TCheckBox : public TWinControl {

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -10,6 +11,7 @@ namespace {
 
 // Converts with iconv, replacing undecodable bytes by the given replacement.
 std::string Convert(const std::string& in, const char* from, const char* to, const std::string& bad) {
+  const bool fromUtf8 = std::strcmp(from, "UTF-8") == 0;
   iconv_t cd = iconv_open(to, from);
   if (cd == (iconv_t)-1) return in;
   std::string out;
@@ -24,10 +26,18 @@ std::string Convert(const std::string& in, const char* from, const char* to, con
     out.append(buf.data(), buf.size() - dstLeft);
     if (r == (std::size_t)-1) {
       if (errno == E2BIG) continue;
-      // invalid or incomplete sequence: skip one byte
+      // An invalid or unconvertible sequence: one replacement for it. From UTF-8 a whole
+      // character is skipped, so a character the code page lacks gives one replacement.
       out += bad;
-      ++src;
-      --srcLeft;
+      std::size_t skip = 1;
+      if (fromUtf8) {
+        const unsigned char lead = static_cast<unsigned char>(*src);
+        skip = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        for (std::size_t k = 1; k < skip; ++k)
+          if (k >= srcLeft || (static_cast<unsigned char>(src[k]) & 0xC0) != 0x80) { skip = k; break; }
+      }
+      src += skip;
+      srcLeft -= skip;
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
   }

@@ -1,9 +1,5 @@
 #include "Program.h"
 
-#include <QApplication>
-#include <QImage>
-#include <QTimer>
-#include <QWidget>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,15 +10,9 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "Text.h"
+#include "Timers.h"
+#include "Toolkit.h"
 #include "FrmMorvane.h"
-
-bool DisplayAvailable() {
-  auto set = [](const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-  };
-  return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
-}
 
 namespace {
 
@@ -33,11 +23,6 @@ int Usage() {
 
 // An address in the caller's own code: where the fatal error box says the error ended the program.
 [[gnu::noinline]] const void* CallerCodeAddress() { return __builtin_return_address(0); }
-
-// Renders the window, as shown on screen, into a PNG file.
-bool SaveScreenshot(TForm* form, const std::string& file) {
-  return form->GrabWindow().save(QString::fromStdString(file), "PNG");
-}
 
 }  // namespace
 
@@ -50,26 +35,25 @@ int PointZeroMain(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--help") == 0) return Usage();
     else if (argv[i][0] == '-' && std::strncmp(argv[i], "-platform", 9) != 0) return Usage();
   }
-  if (!qApp && !DisplayAvailable()) {
+  if (!TToolkit::Running() && !DisplayAvailable()) {
     std::fprintf(stderr,
                  "pointzero: no display to show the window on.\n"
                  "Run it inside an X session, under a virtual one (xvfb-run -a pointzero),\n"
                  "or without any screen: QT_QPA_PLATFORM=offscreen pointzero --screenshot window.png\n");
     return 1;
   }
-  std::unique_ptr<QApplication> ownApp;
-  if (!qApp) {
+  std::unique_ptr<TToolkit> ownToolkit;
+  if (!TToolkit::Running()) {
     // The database engine starts while the toolkit does.
     TSQLConnection::StartPrefetch("Tavrix", "Interbase");
-    ownApp = std::make_unique<QApplication>(argc, argv);
+    ownToolkit = std::make_unique<TToolkit>(argc, argv);
   }
 
   Application()->Initialize();
   if (!screenshot.empty()) {
     // Unattended: every box goes to the terminal and takes its default answer.
     SetMessageBoxResponder([](const TMessageBoxRequest& r) {
-      std::fprintf(stderr, "[%s] %s\n", Big5ToQString(r.Caption).toLocal8Bit().constData(),
-                   Big5ToQString(r.Text).toLocal8Bit().constData());
+      std::fprintf(stderr, "[%s] %s\n", Big5ToUtf8(r.Caption).c_str(), Big5ToUtf8(r.Text).c_str());
       return r.Results.empty() ? int(mrOk) : r.Results[std::size_t(r.DefaultButton)];
     });
   }
@@ -85,28 +69,28 @@ int PointZeroMain(int argc, char** argv) {
   if (!screenshot.empty()) {
     FormMorvane->Show();
     // Shown as a user would see it: the active window (no window manager may be there to activate it).
-    FormMorvane->Widget()->activateWindow();
-    QTimer::singleShot(300, [&] {
-      if (!SaveScreenshot(FormMorvane, screenshot)) {
+    ActivateForm(FormMorvane);
+    CallAfter(300, [&] {
+      if (!SaveFormPicture(FormMorvane, screenshot)) {
         std::fprintf(stderr, "pointzero: cannot write %s\n", screenshot.c_str());
         rc = 1;
       }
       FormMorvane->Close();
-      QCoreApplication::quit();
+      QuitMessageLoop();
     });
   }
   if (exitWhenShown) {
     // Measures start-up: leaves as soon as the shown window has been painted once.
     FormMorvane->Show();
     FormMorvane->Repaint();
-    QTimer::singleShot(0, [] {
+    PostToMessageLoop([] {
       // For start-up timing: the monotonic clock when the window stood painted.
       if (std::getenv("POINTZERO_REPORT_SHOWN"))
         std::printf("shown %lld\n", (long long)std::chrono::duration_cast<std::chrono::nanoseconds>(
                                         std::chrono::steady_clock::now().time_since_epoch())
                                         .count());
       std::fflush(stdout);
-      QCoreApplication::quit();
+      QuitMessageLoop();
     });
   }
   Application()->Run();
