@@ -359,7 +359,8 @@ TWinControl::~TWinControl() {
 
 void TWinControl::WndProc(TMessage& msg) {
   if (msg.Msg >= WM_MOUSEMOVE && msg.Msg <= WM_MBUTTONDBLCLK && MouseToControl(msg)) return;
-  if (msg.Msg == CM_MOUSELEAVE) SetMouseControl(nullptr);
+  // Leaving the control, or moving onto its frame, leaves its windowless children too.
+  if (msg.Msg == CM_MOUSELEAVE || msg.Msg == WM_NCMOUSEMOVE) SetMouseControl(nullptr);
   TControl::WndProc(msg);
 }
 

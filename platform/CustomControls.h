@@ -1,6 +1,7 @@
 // Self-painting controls: the base classes of controls that draw themselves on a canvas.
 //
-// TCustomControl has a window of its own. Each paint of it sends WM_ERASEBKGND and then WM_PAINT
+// TCustomControl has a window of its own; it takes the keyboard focus only after
+// SetCanFocus(true) (then TabStop puts it in the tab order). Each paint of it sends WM_ERASEBKGND and then WM_PAINT
 // to its WindowProc, both with the paint's TCanvas* in WParam, and then paints its windowless
 // children. The canvas is clipped to the part that needs painting (Canvas()->ClipRect()).
 // WM_ERASEBKGND fills the client area with Color unless a handler takes it; WM_PAINT calls

@@ -34,6 +34,10 @@ void PostToMessageLoop(std::function<void()> call) {
   QMetaObject::invokeMethod(qApp, [call = std::move(call)] { call(); }, Qt::QueuedConnection);
 }
 
+void QuitMessageLoop() {
+  if (qApp) QCoreApplication::quit();
+}
+
 void CloseModalBoxes() {
   if (!qApp) return;
 

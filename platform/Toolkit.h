@@ -29,6 +29,8 @@ class TToolkit {
 
 // Runs the call on the message loop's thread when the loop next gets to it. Safe from any thread.
 void PostToMessageLoop(std::function<void()> call);
+// Ends the message loop that runs now (Application()->Run returns); the program may run it again.
+void QuitMessageLoop();
 // Ends every open modal box as Esc would: each box returns its escape answer.
 void CloseModalBoxes();
 // Makes the form the active window, as a click on it would (no window manager may be there to

@@ -1,9 +1,5 @@
 #include "Program.h"
 
-#include <QApplication>
-#include <QImage>
-#include <QTimer>
-#include <QWidget>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -17,9 +13,10 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "Text.h"
+#include "Timers.h"
+#include "Toolkit.h"
 #include "FrmMorvane.h"
 #include "StopSignals.h"
-#include "Toolkit.h"
 
 namespace {
 
@@ -32,11 +29,6 @@ int Usage() {
 
 // An address in the caller's own code: where the fatal error box says the error ended the program.
 [[gnu::noinline]] const void* CallerCodeAddress() { return __builtin_return_address(0); }
-
-// Renders the window, as shown on screen, into a PNG file.
-bool SaveScreenshot(TForm* form, const std::string& file) {
-  return form->GrabWindow().save(QString::fromStdString(file), "PNG");
-}
 
 }  // namespace
 
@@ -51,15 +43,15 @@ int PointZeroMain(int argc, char** argv, const std::function<void()>& whenShown)
     else if (std::strcmp(argv[i], "--help") == 0) return Usage();
     else if (argv[i][0] == '-' && std::strncmp(argv[i], "-platform", 9) != 0) return Usage();
   }
-  if (!qApp && !DisplayAvailable()) {
+  if (!TToolkit::Running() && !DisplayAvailable()) {
     std::fprintf(stderr,
                  "pointzero: no display to show the window on.\n"
                  "Run it inside an X session, under a virtual one (xvfb-run -a pointzero),\n"
                  "or without any screen: QT_QPA_PLATFORM=offscreen pointzero --screenshot window.png\n");
     return 1;
   }
-  std::unique_ptr<QApplication> ownApp;
-  if (!qApp) {
+  std::unique_ptr<TToolkit> ownToolkit;
+  if (!TToolkit::Running()) {
     // SIGINT and SIGTERM close the window as Alt+F4 does, from the message loop; taken before
     // any other thread starts, so the database engine never sees them.
     StartStopSignals([](int) {
@@ -70,15 +62,14 @@ int PointZeroMain(int argc, char** argv, const std::function<void()>& whenShown)
     SetEngineSignalHook([] { RequestStop(SIGTERM); });
     // The database engine starts while the toolkit does.
     TSQLConnection::StartPrefetch("Tavrix", "Interbase");
-    ownApp = std::make_unique<QApplication>(argc, argv);
+    ownToolkit = std::make_unique<TToolkit>(argc, argv);
   }
 
   Application()->Initialize();
   if (!screenshot.empty()) {
     // Unattended: every box goes to the terminal and takes its default answer.
     SetMessageBoxResponder([](const TMessageBoxRequest& r) {
-      std::fprintf(stderr, "[%s] %s\n", Big5ToQString(r.Caption).toLocal8Bit().constData(),
-                   Big5ToQString(r.Text).toLocal8Bit().constData());
+      std::fprintf(stderr, "[%s] %s\n", Big5ToUtf8(r.Caption).c_str(), Big5ToUtf8(r.Text).c_str());
       return r.Results.empty() ? int(mrOk) : r.Results[std::size_t(r.DefaultButton)];
     });
   }
@@ -101,28 +92,28 @@ int PointZeroMain(int argc, char** argv, const std::function<void()>& whenShown)
   if (!screenshot.empty()) {
     FormMorvane->Show();
     // Shown as a user would see it: the active window (no window manager may be there to activate it).
-    FormMorvane->Widget()->activateWindow();
-    QTimer::singleShot(300, [&] {
-      if (!SaveScreenshot(FormMorvane, screenshot)) {
+    ActivateForm(FormMorvane);
+    CallAfter(300, [&] {
+      if (!SaveFormPicture(FormMorvane, screenshot)) {
         std::fprintf(stderr, "pointzero: cannot write %s\n", screenshot.c_str());
         rc = 1;
       }
       FormMorvane->Close();
-      QCoreApplication::quit();
+      QuitMessageLoop();
     });
   }
   if (exitWhenShown) {
     // Measures start-up: leaves as soon as the shown window has been painted once.
     FormMorvane->Show();
     FormMorvane->Repaint();
-    QTimer::singleShot(0, [] {
+    PostToMessageLoop([] {
       // For start-up timing: the monotonic clock when the window stood painted.
       if (std::getenv("POINTZERO_REPORT_SHOWN"))
         std::printf("shown %lld\n", (long long)std::chrono::duration_cast<std::chrono::nanoseconds>(
                                         std::chrono::steady_clock::now().time_since_epoch())
                                         .count());
       std::fflush(stdout);
-      QCoreApplication::quit();
+      QuitMessageLoop();
     });
   }
   if (!exitWhenShown && (whenShown || std::getenv("POINTZERO_REPORT_SHOWN")))

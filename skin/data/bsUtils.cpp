@@ -1,14 +1,12 @@
 #include "bsUtils.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
 #include <algorithm>
 #include <cstring>
 #include <set>
 
 #include "Controls.h"
 #include "Forms.h"
+#include "Screens.h"
 #include "Text.h"
 
 // ---- Geometry and system helpers -------------------------------------------------------------
@@ -44,27 +42,14 @@ bool IsLayeredWindowOS() {
   return major == 5 && minor >= 0 && minor <= 2;
 }
 
-void SetWindowAlpha(TControl* window, int alpha) {
-  if (!window || !window->Widget()) return;
-  alpha = std::clamp(alpha, 0, 255);
-  window->Widget()->window()->setWindowOpacity(alpha / 255.0);
-}
+void SetWindowAlpha(TControl* window, int alpha) { SetWindowOpacity(window, alpha); }
 
-bool IsMultiMonitor() { return QGuiApplication::screens().size() > 1; }
-
-namespace {
-TRect FromQRect(const QRect& r) { return Bounds(r.x(), r.y(), r.width(), r.height()); }
-}  // namespace
+bool IsMultiMonitor() { return MonitorCount() > 1; }
 
 void GetScreenArea(bool workArea, TRect& r) {
-  QScreen* s = QGuiApplication::primaryScreen();
-  if (!s) return;
-  if (workArea) {
-    r = FromQRect(s->availableGeometry());
-  } else {
-    const QSize size = s->geometry().size();
-    r = Rect(0, 0, size.width(), size.height());
-  }
+  TRect m;
+  if (!PrimaryMonitorRect(workArea, m)) return;
+  r = workArea ? m : Rect(0, 0, m.Width(), m.Height());
 }
 
 void GetMonitorArea(TControl* window, bool workArea, TRect& r) {
@@ -72,12 +57,7 @@ void GetMonitorArea(TControl* window, bool workArea, TRect& r) {
     GetScreenArea(workArea, r);
     return;
   }
-  if (!window || !window->Widget()) return;
-  QWidget* w = window->Widget()->window();
-  QScreen* s = QGuiApplication::screenAt(w->frameGeometry().center());
-  if (!s) s = w->screen();
-  if (!s) return;
-  r = FromQRect(workArea ? s->availableGeometry() : s->geometry());
+  WindowMonitorRect(window, workArea, r);
 }
 
 // ---- Text helpers ------------------------------------------------------------------------------

@@ -204,6 +204,17 @@ TEST(CustomControls, AWindowlessControlGetsTheMouseInItsOwnCoordinates) {
   for (const TMessage& m : formMouse) formOnly.push_back(m.Msg);
   EXPECT_EQ(formOnly.back(), WM_LBUTTONDOWN);
   EXPECT_EQ(at(formMouse.back()), Point(15, 65));
+
+  // Moving onto the frame, or out of the window, leaves the child under the pointer.
+  const std::size_t before = below->rec.mouse.size();
+  for (unsigned away : {unsigned(WM_NCMOUSEMOVE), unsigned(CM_MOUSELEAVE)}) {
+    w.form.Perform(WM_MOUSEMOVE, 0, MakeLParam(65, 12));
+    w.form.Perform(away, 0, 0);
+  }
+  std::vector<unsigned> tail;
+  for (std::size_t i = before; i < below->rec.mouse.size(); ++i) tail.push_back(below->rec.mouse[i].Msg);
+  EXPECT_EQ(tail, (std::vector<unsigned>{CM_MOUSEENTER, WM_MOUSEMOVE, CM_MOUSELEAVE, CM_MOUSEENTER, WM_MOUSEMOVE,
+                                         CM_MOUSELEAVE}));
 }
 
 TEST(CustomControls, ToolkitClicksOnAWindowedControlReachItsWindowlessChildren) {

@@ -324,6 +324,28 @@ TEST(SkinControlBase, APictureIndexPastTheEndDrawsNothingFromTheSkin) {
   EXPECT_EQ(look.Pixel(5, 5), clWhite);
 }
 
+TColor HalfBlack(int x, int y) { return x < 10 ? clBlack : Gradient(x, y); }
+
+TEST(SkinControlBase, TheMaskPictureShapesTheWindowUntilADescriptionWithoutOne) {
+  auto masked = MadeSkinData("[SKINCONTROLS]\r\ncount=1\r\n0=thing:panel\r\n[thing]\r\npictureindex=0\r\n"
+                             "maskpictureindex=0\r\nskinrect=0,0,20,12\r\n",
+                             64, 16, HalfBlack);
+  auto plain = MadeSkinData("[SKINCONTROLS]\r\ncount=1\r\n0=thing:panel\r\n[thing]\r\npictureindex=0\r\n"
+                            "skinrect=0,0,20,12\r\n",
+                            64, 16, HalfBlack);
+  TForm form(nullptr);
+  auto* control = new TbsSkinCustomControl(&form);
+  control->SetParent(&form);
+  control->SetSkinDataName("thing");
+  control->SetSkinData(masked.get());
+  // A fixed description: the black pixels of the whole mask.
+  EXPECT_EQ(control->ControlRegion().BoundingBox(), Rect(0, 0, 10, 16));
+  EXPECT_TRUE(control->ControlRegion().Contains(9, 15));
+  EXPECT_FALSE(control->ControlRegion().Contains(10, 0));
+  control->SetSkinData(plain.get());
+  EXPECT_TRUE(control->ControlRegion().IsEmpty());
+}
+
 TEST(SkinCheckBox, ARadioGroupKeepsOneChecked) {
   TForm form(nullptr);
   TForm other(nullptr);
