@@ -176,6 +176,28 @@ void SystemCommand(TControl* target, unsigned cmd, LPARAM l) {
   if (TForm* f = RootForm(target)) f->Perform(WM_SYSCOMMAND, cmd, l);
 }
 
+// Offers a control's accelerator, in tab order of the whole form and windowless controls too,
+// the character as CM_DIALOGCHAR; the first control answering non-zero has taken it.
+bool OfferDialogChar(TWinControl* parent, unsigned char c, LPARAM data) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* child = parent->Controls(i);
+    if (!child->Visible() || !child->Enabled()) continue;
+    if (child->Perform(CM_DIALOGCHAR, c, data) != 0) return true;
+    if (auto* w = dynamic_cast<TWinControl*>(child); w && OfferDialogChar(w, c, data)) return true;
+  }
+  return false;
+}
+
+// A character the focused control did not take goes to the accelerators of its form, as the
+// classic dialog manager does: with Alt always, without Alt when the control does not want
+// characters (a button, a check box).
+bool DialogChar(TControl* target, unsigned char c, LPARAM data, bool alt) {
+  if (c < 0x20 || c >= 0x80) return false;  // control characters and double-byte halves
+  if (!alt && (target->Perform(WM_GETDLGCODE, 0, 0) & (DLGC_WANTCHARS | DLGC_WANTALLKEYS))) return false;
+  TForm* f = RootForm(target);
+  return f && OfferDialogChar(f, c, data);
+}
+
 // Key press on its way to the focused control; true when the toolkit must not see it.
 bool KeyPress(QWidget* receiver, QKeyEvent* ke) {
   const unsigned vk = VirtualKeyOf(ke->key());
@@ -251,6 +273,7 @@ bool KeyPress(QWidget* receiver, QKeyEvent* ke) {
       bool d = false;
       if (SendKeyMessage(target, ke, sys ? WM_SYSCHAR : WM_CHAR, b, data, d)) return true;
       if (!alive) return true;
+      if (d && DialogChar(target, b, data, sys)) return true;
       if (sys && d) {
         // A character typed with Alt asks for the menu: Alt+Space for the system menu.
         SystemCommand(target, SC_KEYMENU, b);

@@ -412,6 +412,46 @@ TEST_F(Keys, TheMenuKeyAndShiftF10AskForTheContextMenuWithoutAPoint) {
   EXPECT_EQ(rec_.Of(form_.get(), WM_CONTEXTMENU).size(), 2u);
 }
 
+TEST_F(Keys, ACharacterNobodyTypedGoesToTheAcceleratorsOfTheForm) {
+  TButton* go = Put<TButton>(form_.get(), 10, 40, 80, 25, 1);
+  TRecorder accel{{CM_DIALOGCHAR}};
+  accel.Handler = [](TControl*, TMessage& m) {
+    if (m.Msg != CM_DIALOGCHAR || (m.WParam | 0x20) != 'g') return false;
+    m.Result = 1;  // "&Go" takes its letter
+    return true;
+  };
+  accel.Watch(go);
+  auto offeredG = [&] {
+    std::size_t n = 0;
+    for (const TSeen& seen : accel.Of(go, CM_DIALOGCHAR)) n += (seen.w | 0x20) == 'g';
+    return n;
+  };
+  rec_.Handler = [&](TControl* c, TMessage& m) {
+    return c == form_.get() && m.Msg == WM_SYSCOMMAND && (m.WParam & 0xFFF0) == SC_KEYMENU;
+  };
+
+  // With Alt, past the edit that types characters: the accelerator takes it, no menu is asked.
+  SimulateKey('G', ssAlt);
+  ASSERT_EQ(offeredG(), 1u);
+  EXPECT_TRUE(rec_.Of(form_.get(), WM_SYSCOMMAND).empty());
+  // Without Alt the edit types it.
+  SimulateKey('G');
+  EXPECT_EQ(offeredG(), 1u);
+  EXPECT_EQ(rec_.Of(edit_, WM_CHAR).size(), 1u);
+  // A letter no caption carries still asks for the menu.
+  SimulateKey('Q', ssAlt);
+  auto sys = rec_.Of(form_.get(), WM_SYSCOMMAND);
+  ASSERT_EQ(sys.size(), 1u);
+  EXPECT_EQ(sys[0].l, 'q');
+  // A focused button types nothing: the plain letter is its form's accelerator.
+  go->SetFocus();
+  Pump();
+  ASSERT_TRUE(go->Focused());
+  SimulateKey('G');
+  EXPECT_EQ(offeredG(), 2u);
+  delete go;  // before its recorder goes
+}
+
 TEST(Accelerator, AnAmpersandMarksTheKeyOfACaption) {
   struct Case {
     unsigned ch;
