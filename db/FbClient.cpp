@@ -55,7 +55,8 @@ int RefuseSignalShutdown(const int reason, const int, void*) {
     std::lock_guard lock(signalHookMutex);
     hook = signalHook;
   }
-  if (hook) hook();
+  if (!hook) return 0;  // a program that takes no signals keeps the library's own way
+  hook();
   return 1;
 }
 

@@ -87,8 +87,9 @@ class TSQLQuery;
 
 // When the process gets SIGINT or SIGTERM, the Firebird client library would shut every
 // attachment down and leave the program running without them. Each loaded library is told to
-// ask first; the answer is no, and the hook (called on a thread of the library) tells the program,
-// which ends its own work and closes its connections in order. Set it before a connection opens.
+// ask first; once a hook is set the answer is no, and the hook (called on a thread of the library)
+// tells the program, which ends its own work and closes its connections in order. Set it before a
+// connection opens.
 void SetEngineSignalHook(std::function<void()> hook);
 
 // One field of the current row.

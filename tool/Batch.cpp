@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <clocale>
-#include <csignal>
 #include <cstring>
 #include <memory>
 
@@ -254,10 +253,6 @@ int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
                  "or --preview to see first what it would change.\n");
     return kBatchUsage;
   }
-
-  // Ctrl+C and SIGTERM end the run after the statement it is running.
-  StartStopSignals(nullptr);
-  SetEngineSignalHook([] { RequestStop(SIGTERM); });
 
   TSQLConnection connection(nullptr);
   SetToolConnection(&connection);

@@ -23,7 +23,8 @@ enum : int { kBatchDone = 0, kBatchFailed = 1, kBatchUsage = 2, kBatchStopped = 
 // True when the command line asks for batch mode (--reset anywhere).
 bool IsBatchCommand(int argc, char** argv);
 
-// Runs batch mode. Log lines go to out, messages, errors and progress to err, all converted
+// Runs batch mode. A stop request (StopSignals: the program's entry takes SIGINT and SIGTERM
+// before it calls this) ends the run after the statement it is running. Log lines go to out, messages, errors and progress to err, all converted
 // from Big5 to outputCodePage (empty: the terminal's, from the locale; UTF-8 when that is plain
 // ASCII). Progress shows when err is a terminal.
 int RunBatch(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,

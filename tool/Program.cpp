@@ -33,8 +33,13 @@ int Usage() {
 }  // namespace
 
 int PointZeroMain(int argc, char** argv, const std::function<void()>& whenShown) {
-  // Batch mode: no window, no toolkit.
-  if (IsBatchCommand(argc, argv)) return RunBatch(std::vector<std::string>(argv + 1, argv + argc), stdout, stderr);
+  // Batch mode: no window, no toolkit. Ctrl+C and SIGTERM end a run after the statement it is
+  // running.
+  if (IsBatchCommand(argc, argv)) {
+    StartStopSignals(nullptr);
+    SetEngineSignalHook([] { RequestStop(SIGTERM); });
+    return RunBatch(std::vector<std::string>(argv + 1, argv + argc), stdout, stderr);
+  }
   std::string screenshot;
   bool exitWhenShown = false;
   for (int i = 1; i < argc; ++i) {

@@ -370,6 +370,23 @@ TEST_P(BatchTest, SigtermMidwayStopsAfterAStatementAndTheSameCommandCompletesThe
   EXPECT_EQ(db_->Count("SELECT COUNT(*) FROM MEMBER WHERE BEFORE_POINT <> 0"), 0);
 }
 
+TEST_P(BatchTest, OnATerminalStandardErrorShowsTheProgress) {
+  DestroyWindow();
+  TDemoOptions o;
+  o.Members = 50;
+  o.PointRecords = 300;
+  MakeDatabase(o);
+  db_->Conn().Close();  // the child attaches on its own
+  TChildProgram tool(POINTZERO_PROGRAM, {"--reset", "--end", "2023/12/31", "--effective", "2030/01/01", "--yes"},
+                     {"LANG=C.UTF-8"}, /*errorOnTerminal=*/true);
+  // What the run writes to the terminal (fifty messages, a few progress lines) fits its buffer.
+  EXPECT_EQ(tool.WaitForExit(60000), 0);
+  std::string text = tool.ErrorText();
+  EXPECT_TRUE(std::regex_search(text, std::regex("[0-9]+ of 50 members, 0:00:[0-9][0-9]"))) << text;
+  // Log lines stay on standard output, without progress in between.
+  for (const auto& l : tool.Lines()) EXPECT_EQ(l.find("members,"), std::string::npos) << l;
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, BatchTest, ::testing::Values(TDbTarget::Embedded, TDbTarget::Server),
                          [](const auto& info) { return TargetName(info.param); });
 

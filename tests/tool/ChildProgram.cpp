@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <algorithm>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -18,7 +19,7 @@
 extern char** environ;
 
 TChildProgram::TChildProgram(const std::string& program, const std::vector<std::string>& args,
-                             const std::vector<std::string>& extraEnv) {
+                             const std::vector<std::string>& extraEnv, bool errorOnTerminal) {
   errFile_ = MakeTempDir("pointzero-child") + "/stderr.txt";
   int fds[2];
   if (pipe(fds) != 0) return;
@@ -30,10 +31,12 @@ TChildProgram::TChildProgram(const std::string& program, const std::vector<std::
   argv.push_back(nullptr);
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
+  int terminalSlave = -1;
+  if (errorOnTerminal && openpty(&terminal_, &terminalSlave, nullptr, nullptr, nullptr) != 0) terminal_ = -1;
   pid_ = fork();
   if (pid_ == 0) {
     dup2(fds[1], 1);
-    int err = open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = terminalSlave >= 0 ? terminalSlave : open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(err, 2);
     close(fds[0]);
     close(fds[1]);
@@ -45,6 +48,7 @@ TChildProgram::TChildProgram(const std::string& program, const std::vector<std::
     _exit(127);
   }
   close(fds[1]);
+  if (terminalSlave >= 0) close(terminalSlave);
   out_ = fds[0];
 }
 
@@ -54,6 +58,7 @@ TChildProgram::~TChildProgram() {
     waitpid(pid_, nullptr, 0);
   }
   if (out_ >= 0) close(out_);
+  if (terminal_ >= 0) close(terminal_);
 }
 
 bool TChildProgram::ReadSome(int milliseconds) {
@@ -117,6 +122,16 @@ int TChildProgram::WaitForExit(int milliseconds) {
 }
 
 std::string TChildProgram::ErrorText() const {
+  if (terminal_ >= 0) {
+    // What the terminal holds so far; reading ends when it is empty (or the child is gone).
+    char buf[4096];
+    for (pollfd p{terminal_, POLLIN, 0}; poll(&p, 1, 0) > 0 && (p.revents & POLLIN);) {
+      ssize_t n = read(terminal_, buf, sizeof buf);
+      if (n <= 0) break;
+      terminalText_.append(buf, std::size_t(n));
+    }
+    return terminalText_;
+  }
   std::ifstream f(errFile_);
   std::stringstream s;
   s << f.rdbuf();

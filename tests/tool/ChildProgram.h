@@ -9,8 +9,9 @@
 class TChildProgram {
  public:
   // Starts the program with the arguments; the environment is ours plus the extra "NAME=value"s.
+  // With errorOnTerminal its standard error is a terminal (a pseudo-terminal read here).
   TChildProgram(const std::string& program, const std::vector<std::string>& args,
-                const std::vector<std::string>& extraEnv = {});
+                const std::vector<std::string>& extraEnv = {}, bool errorOnTerminal = false);
   // Kills a child that is still running.
   ~TChildProgram();
   TChildProgram(const TChildProgram&) = delete;
@@ -31,6 +32,8 @@ class TChildProgram {
   pid_t pid_ = -1;
   int out_ = -1;
   std::string errFile_;
+  int terminal_ = -1;  // the pseudo-terminal's master side, when standard error is one
+  mutable std::string terminalText_;
   std::string pending_;
   std::vector<std::string> lines_;
   bool eof_ = false;

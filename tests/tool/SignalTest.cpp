@@ -107,6 +107,20 @@ TEST_P(SignalTest, AResetStopsAfterTheRunningStatementAndASecondRunCompletesIt) 
   EXPECT_EQ(db_->Count("SELECT COUNT(*) FROM POINT_MASTER WHERE IC_AMT IS NULL"), 0);
 }
 
+TEST_P(SignalTest, AnOpenConfirmationBoxIsClosedAndNothingChanges) {
+  {
+    TChildProgram tool(PRESS_DELETE_PROGRAM, {"2024/06/30", "", "1", "0", "real"}, {"QT_QPA_PLATFORM=offscreen"});
+    // The confirmation box waits for an answer that never comes.
+    ASSERT_TRUE(tool.WaitForLine("pressing", 60000)) << tool.ErrorText();
+    tool.Signal(SIGINT);
+    EXPECT_EQ(tool.WaitForExit(2000), 0) << tool.ErrorText();
+  }
+  db_->Conn().Open();
+  EXPECT_EQ(MembersDeleted(), 0);
+  EXPECT_EQ(MembersZeroed(), 0);
+  EXPECT_EQ(db_->Count("SELECT COUNT(*) FROM POINT_MASTER"), 3 * kMembers);
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, SignalTest, ::testing::Values(TDbTarget::Embedded, TDbTarget::Server),
                          [](const auto& info) { return TargetName(info.param); });
 
