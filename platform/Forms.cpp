@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 #include <climits>
@@ -213,6 +215,27 @@ void TForm::SetWindowRgn(const TRegion& region, bool redraw) {
 void TForm::RedrawFrame() {
   if (Frameless()) Perform(WM_NCPAINT, 0, 0);
   if (Widget()) Widget()->update();
+}
+
+TBitmap TForm::SmallIcon(TColor background) const {
+  const QStyle* style = QApplication::style();
+  int size = style ? style->pixelMetric(QStyle::PM_SmallIconSize) : 0;
+  if (size <= 0) size = style ? style->pixelMetric(QStyle::PM_TitleBarButtonIconSize) : 0;
+  if (size <= 0) size = 16;
+  QIcon icon;
+  if (Widget()) icon = Widget()->windowIcon();
+  if (icon.isNull()) icon = QApplication::windowIcon();
+  if (icon.isNull() && style) icon = style->standardIcon(QStyle::SP_TitleBarMenuButton);
+  const TColor c = ColorToRGB(background);
+  QImage img(size, size, QImage::Format_RGB32);
+  img.fill(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+  if (!icon.isNull()) {
+    QPainter p(&img);
+    icon.paint(&p, QRect(0, 0, size, size));
+  }
+  TBitmap b;
+  b.FromQImage(img);
+  return b;
 }
 
 QImage TForm::GrabWindow() {

@@ -118,6 +118,9 @@ class TForm : public TWinControl {
   const TBitmap& FrameImage() const { return frameImage_; }
   // Renders the whole window, frame and children, as it shows on screen (offscreen too).
   QImage GrabWindow();
+  // The form's small icon at the system's small-icon size on a background colour: its own window
+  // icon, else the application's, else the system's default window icon.
+  TBitmap SmallIcon(TColor background) const;
 
   // The move and size loop of the default window procedure, entered for a hit code (HTCAPTION
   // moves, HTLEFT .. HTBOTTOMRIGHT size) at a screen point. Mouse moves and the button release

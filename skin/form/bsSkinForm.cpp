@@ -1,7 +1,5 @@
 #include "bsSkinForm.h"
 
-#include <QTimer>
-#include <QWidget>
 #include <algorithm>
 #include <cstring>
 
@@ -87,15 +85,16 @@ TbsSkinForm::TbsSkinForm(TComponent* owner) : TComponent(owner) {
   DefMenuItemFont.Height = 14;
   DefMenuItemFont.Color = clWindowText;
 
-  hoverTimer_ = new QTimer();
-  hoverTimer_->setInterval(kHoverPeriodMs);
-  QObject::connect(hoverTimer_, &QTimer::timeout, [this] { HoverTimerTick(); });
-  morphStepTimer_ = new QTimer();
-  morphStepTimer_->setInterval(kMorphPeriodMs);
-  QObject::connect(morphStepTimer_, &QTimer::timeout, [this] { MorphStepTimerTick(); });
-  frameStepTimer_ = new QTimer();
-  frameStepTimer_->setInterval(kFramePeriodMs);
-  QObject::connect(frameStepTimer_, &QTimer::timeout, [this] { FrameStepTimerTick(); });
+  auto timer = [this](unsigned period, void (TbsSkinForm::*tick)()) {
+    auto* t = new TTimer(this);
+    t->SetEnabled(false);
+    t->SetInterval(period);
+    t->SetOnTimer([this, tick](TComponent*) { (this->*tick)(); });
+    return t;
+  };
+  hoverTimer_ = timer(kHoverPeriodMs, &TbsSkinForm::HoverTimerTick);
+  morphStepTimer_ = timer(kMorphPeriodMs, &TbsSkinForm::MorphStepTimerTick);
+  frameStepTimer_ = timer(kFramePeriodMs, &TbsSkinForm::FrameStepTimerTick);
 
   form_->BorderIcons = 0;
   form_->AutoScroll = false;
@@ -112,9 +111,6 @@ TbsSkinForm::~TbsSkinForm() {
   if (form_ && !form_->Destroying()) form_->WindowProc = previousWindowProc_;
   if (skinData_) skinData_->RemoveFreeNotification(this);
   if (menusSkinData_) menusSkinData_->RemoveFreeNotification(this);
-  delete hoverTimer_;
-  delete morphStepTimer_;
-  delete frameStepTimer_;
 }
 
 void TbsSkinForm::Notification(TComponent* component, TOperation operation) {
@@ -166,14 +162,14 @@ void TbsSkinForm::SetDefInActiveCaptionFont(const TFont& f) {
 }
 
 void TbsSkinForm::ClearHotObject() {
-  hoverTimer_->stop();
+  hoverTimer_->SetEnabled(false);
   hotObject_ = previousHotObject_ = capturedObject_ = -1;
 }
 
 void TbsSkinForm::StopTimers() {
-  hoverTimer_->stop();
-  morphStepTimer_->stop();
-  frameStepTimer_->stop();
+  hoverTimer_->SetEnabled(false);
+  morphStepTimer_->SetEnabled(false);
+  frameStepTimer_->SetEnabled(false);
 }
 
 void TbsSkinForm::RepaintFrame() {
@@ -182,7 +178,7 @@ void TbsSkinForm::RepaintFrame() {
 
 void TbsSkinForm::RepaintForm() {
   if (form_ && !form_->Destroying()) form_->Invalidate();
-  if (form_ && form_->ClientWidget()) form_->ClientWidget()->update();
+  if (form_ && !form_->Destroying()) form_->InvalidateRect(form_->ClientRect());
 }
 
 // ---- message handling ---------------------------------------------------------------------------
@@ -345,7 +341,7 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
     case WM_EXITSIZEMOVE:
       // The loop runs alongside the message flow here: its end is where it is over.
       InSizeMove = false;
-      hoverTimer_->stop();
+      hoverTimer_->SetEnabled(false);
       hotObject_ = previousHotObject_ = capturedObject_ = -1;
       if (skinData_ && !skinData_->Empty()) RepaintFrame();
       previous();
@@ -419,7 +415,7 @@ void TbsSkinForm::ApplySkin() {
   form_->FrameChanged();
   RepaintForm();
   RefreshActivation(true);
-  if (!FrameObjects.empty()) hoverTimer_->start();
+  StartHoverTimer();
   if (OnChangeSkinData) OnChangeSkinData(this);
   ChangingSkin = false;
   if (ClientWidth > 0 || ClientHeight > 0)
@@ -436,7 +432,7 @@ void TbsSkinForm::RefreshActivation(bool repaint) {
     obj->Highlighted = active;
     if (repaint) {
       RepaintFrame();
-      if (obj->Morphs()) morphStepTimer_->start();
+      if (obj->Morphs()) StartMorphTimer();
     } else if (obj->Morphs()) {
       obj->MorphFactor = active ? 1 : 0;
     }
@@ -824,9 +820,9 @@ void TbsSkinForm::HandleNCHitTest(TMessage& msg) {
   const int code = HitTestAt(p.X, p.Y);
   msg.Result = code;
   // Hot-object tracking of the caption objects starts from here.
-  if (code == HTOBJECT && !hoverTimer_->isActive() && !FrameObjects.empty()) {
+  if (code == HTOBJECT && !HoverTimerActive() && !FrameObjects.empty()) {
     TestHotObject(p.X, p.Y, true);
-    hoverTimer_->start();
+    StartHoverTimer();
   }
 }
 

@@ -18,8 +18,6 @@
 #include "bsSkinFormGeometry.h"
 #include "bsSkinFormObjects.h"
 
-class QTimer;
-
 // Caption buttons and system-menu items a skinned form allows: biSystemMenu, biMinimize and
 // biMaximize of the platform's border icons, plus these two.
 enum TbsBorderIcon : unsigned { biRollUp = 16, biMinimizeToTray = 32 };
@@ -165,11 +163,8 @@ class TbsSkinForm : public TComponent {
   void ResetObjectStates();
   // Repaints one object straight onto the window picture (redraw flag set).
   void RedrawObject(TbsActiveSkinObject* obj);
-  // The three timers: hover tracking, morph steps, animation frames (periods in bsFormMetrics).
-  // Their ticks are these handlers.
-  void HoverTimerTick();
-  void MorphStepTimerTick();
-  void FrameStepTimerTick();
+  // The three timers (platform timers): hover tracking, morph steps, animation frames (periods in
+  // bsFormMetrics).
   void StartHoverTimer();
   void StartMorphTimer();
   void StartFrameTimer();
@@ -244,6 +239,9 @@ class TbsSkinForm : public TComponent {
   void SetLayered(bool on);
   bool layered_ = false;
   void AlphaTimer();
+  void HoverTimerTick();
+  void MorphStepTimerTick();
+  void FrameStepTimerTick();
   // The alpha of the running fade-in (0 while none runs).
   int fadeAlpha_ = 0;
   TBitmap smallIcon_;
@@ -273,7 +271,7 @@ class TbsSkinForm : public TComponent {
   // The dirty flag of the kept strips, and the picture they were composed from.
   bool stripsValid_ = false;
   const TBitmap* stripsSource_ = nullptr;
-  QTimer* hoverTimer_ = nullptr;
-  QTimer* morphStepTimer_ = nullptr;
-  QTimer* frameStepTimer_ = nullptr;
+  TTimer* hoverTimer_ = nullptr;
+  TTimer* morphStepTimer_ = nullptr;
+  TTimer* frameStepTimer_ = nullptr;
 };

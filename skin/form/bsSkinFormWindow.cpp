@@ -1,12 +1,6 @@
 // Window behaviour of the skinned form: the window states emulated by moving and sizing the
 // window, rolling up, the caption double-click, snapping to the screen's edges, the alpha fade-in,
 // the caption button commands and the small caption icon.
-#include <QApplication>
-#include <QIcon>
-#include <QPainter>
-#include <QStyle>
-#include <QTimer>
-#include <QWidget>
 #include <algorithm>
 
 #include "bsSkinForm.h"
@@ -226,20 +220,6 @@ void TbsSkinForm::AlphaTimer() {
 const TBitmap& TbsSkinForm::SmallIcon() {
   if (smallIconMade_) return smallIcon_;
   smallIconMade_ = true;
-  const QStyle* style = QApplication::style();
-  int size = style ? style->pixelMetric(QStyle::PM_SmallIconSize) : 0;
-  if (size <= 0) size = style ? style->pixelMetric(QStyle::PM_TitleBarButtonIconSize) : 0;
-  if (size <= 0) size = 16;
-  QIcon icon;
-  if (form_->Widget()) icon = form_->Widget()->windowIcon();
-  if (icon.isNull()) icon = QApplication::windowIcon();
-  if (icon.isNull() && style) icon = style->standardIcon(QStyle::SP_TitleBarMenuButton);
-  QImage img(size, size, QImage::Format_RGB32);
-  img.fill(QColor(GetRValue(ColorToRGB(clBtnFace)), GetGValue(ColorToRGB(clBtnFace)), GetBValue(ColorToRGB(clBtnFace))));
-  if (!icon.isNull()) {
-    QPainter p(&img);
-    icon.paint(&p, QRect(0, 0, size, size));
-  }
-  smallIcon_.FromQImage(img);
+  smallIcon_ = form_->SmallIcon(clBtnFace);
   return smallIcon_;
 }
