@@ -233,7 +233,10 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       PaintClientBackground(reinterpret_cast<TCanvas*>(msg.WParam));
       break;
     case WM_SHOWWINDOW:
-      if (msg.WParam) NudgeWidth();
+      if (msg.WParam) {
+        KeepOnWorkArea();
+        NudgeWidth();
+      }
       if (IsLayeredWindowOS()) {
         if (msg.WParam && (AlphaBlend || AlphaBlendAnimation)) {
           // Shown fully transparent; the fade (or the set value) follows at the first tick.

@@ -198,6 +198,9 @@ class TbsSkinForm : public TComponent {
   void SetRolledUp(bool value);
   // Caption double-click: restore, maximize, or roll up / down.
   void CaptionDoubleClick();
+  // A window about to show keeps its designed position, moved (and, larger than the work area,
+  // sized) into the work area of its monitor so that its caption and buttons are on screen.
+  void KeepOnWorkArea();
   // Moves left/top to an edge of the work area when closer than MagneticSize.
   void SnapToEdges(int& left, int& top);
   // Minimize to the tray; the tray icon comes with the tray, so without one nothing happens.

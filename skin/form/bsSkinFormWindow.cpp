@@ -152,6 +152,18 @@ void TbsSkinForm::CaptionDoubleClick() {
   else SetRolledUp(!RolledUp);
 }
 
+void TbsSkinForm::KeepOnWorkArea() {
+  if (Maximized || Minimized || form_->Parent()) return;
+  TRect area;
+  GetMonitorArea(form_, true, area);
+  if (area.Width() <= 0 || area.Height() <= 0) return;
+  const int width = std::min(form_->Width(), area.Width()), height = std::min(form_->Height(), area.Height());
+  int left = std::clamp(form_->Left(), area.Left, area.Right - width);
+  int top = std::clamp(form_->Top(), area.Top, area.Bottom - height);
+  if (left != form_->Left() || top != form_->Top() || width != form_->Width() || height != form_->Height())
+    form_->SetBounds(left, top, width, height);
+}
+
 void TbsSkinForm::SnapToEdges(int& left, int& top) {
   TRect area;
   GetMonitorArea(form_, true, area);

@@ -603,6 +603,32 @@ TEST(bsSkinFormWindow, AlphaFadeInShowsEveryStepInATimerMessageOfItsOwn) {
   }
 }
 
+TEST(bsSkinFormWindow, AWindowOpensOnTheWorkAreaOfItsMonitor) {
+  TRect area;
+  {
+    TProductWindow probe(Bounds(100, 100, 400, 300), false);
+    GetMonitorArea(&probe.form, true, area);
+  }
+  ASSERT_GT(area.Width(), 400);
+  ASSERT_GT(area.Height(), 300);
+  struct Case {
+    const char* what;
+    TRect designed, shown;
+  } cases[] = {
+      {"inside: kept", Bounds(area.Left + 10, area.Top + 20, 400, 300), Bounds(area.Left + 10, area.Top + 20, 400, 300)},
+      {"past the right and bottom", Bounds(area.Right - 100, area.Bottom - 50, 400, 300),
+       Bounds(area.Right - 400, area.Bottom - 300, 400, 300)},
+      {"before the left and top", Bounds(area.Left - 250, area.Top - 40, 400, 300), Bounds(area.Left, area.Top, 400, 300)},
+      {"larger than the area", Bounds(area.Left + 5, area.Top + 5, area.Width() + 200, area.Height() + 100),
+       Bounds(area.Left, area.Top, area.Width(), area.Height())},
+  };
+  for (const Case& c : cases) {
+    TProductWindow w(c.designed, false);
+    w.form.Show();
+    EXPECT_EQ(w.form.BoundsRect(), c.shown) << c.what;
+  }
+}
+
 TEST(bsSkinFormWindow, TheMaximizeButtonRollsARolledUpWindowDownFirst) {
   TProductWindow w(Bounds(100, 100, 400, 300));
   w.sf->SetRolledUp(true);
