@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -261,11 +262,67 @@ void TForm::SetSizeCursor(int hit) {
   }
 }
 
+bool CompositorPlacesWindows(const std::string& platformName) { return platformName.rfind("wayland", 0) == 0; }
+
+bool TWindowPlacer::CompositorPlaces() const {
+  return CompositorPlacesWindows(QGuiApplication::platformName().toStdString());
+}
+
+bool TWindowPlacer::StartSystemMove(TForm* form) {
+  QWidget* w = form->Widget();
+  return w && w->windowHandle() && w->windowHandle()->startSystemMove();
+}
+
+bool TWindowPlacer::StartSystemResize(TForm* form, int hit) {
+  QWidget* w = form->Widget();
+  if (!w || !w->windowHandle()) return false;
+  Qt::Edges edges;
+  if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT) edges |= Qt::LeftEdge;
+  if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT) edges |= Qt::RightEdge;
+  if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) edges |= Qt::TopEdge;
+  if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT) edges |= Qt::BottomEdge;
+  return edges && w->windowHandle()->startSystemResize(edges);
+}
+
+void TWindowPlacer::ShowState(TForm* form, TWindowState state) {
+  QWidget* w = form->Widget();
+  if (!w) return;
+  switch (state) {
+    case wsMaximized: w->showMaximized(); break;
+    case wsMinimized: w->showMinimized(); break;
+    case wsNormal: w->showNormal(); break;
+  }
+}
+
+namespace {
+TWindowPlacer* installedPlacer = nullptr;
+}  // namespace
+
+TWindowPlacer& WindowPlacer() {
+  static TWindowPlacer own;
+  return installedPlacer ? *installedPlacer : own;
+}
+
+void SetWindowPlacer(TWindowPlacer* placer) { installedPlacer = placer; }
+
+bool TForm::CompositorPlaces() const { return !Parent() && WindowPlacer().CompositorPlaces(); }
+
+void TForm::AskWindowState(TWindowState state) { WindowPlacer().ShowState(this, state); }
+
 void TForm::BeginSizeMove(int hit, TPoint screenPoint) {
   if (sizeMoveHit_) return;
   const bool sizing = hit >= HTLEFT && hit <= HTBOTTOMRIGHT;
   if (hit != HTCAPTION && !sizing) return;
   Perform(WM_ENTERSIZEMOVE);
+  if (CompositorPlaces()) {
+    // Handed to the compositor at the first movement, so that a click or a double click on the
+    // caption stays a click.
+    sizeMoveHit_ = hit;
+    sizeMoveStart_ = screenPoint;
+    systemSizeMove_ = true;
+    systemSizeMoveStarted_ = false;
+    return;
+  }
   TMinMaxInfo mmi;
   TRect screen{0, 0, 1 << 15, 1 << 15};
   if (QScreen* s = QGuiApplication::primaryScreen()) {
@@ -286,6 +343,15 @@ void TForm::BeginSizeMove(int hit, TPoint screenPoint) {
 
 void TForm::SizeMoveTo(TPoint p) {
   if (!sizeMoveHit_) return;
+  if (systemSizeMove_) {
+    if (systemSizeMoveStarted_ || p == sizeMoveStart_) return;
+    systemSizeMoveStarted_ = true;
+    const bool started = sizeMoveHit_ == HTCAPTION ? WindowPlacer().StartSystemMove(this)
+                                                   : WindowPlacer().StartSystemResize(this, sizeMoveHit_);
+    // Refused: the loop is over (the window stays where it is).
+    if (!started) EndSizeMove();
+    return;
+  }
   const int dx = p.X - sizeMoveStart_.X, dy = p.Y - sizeMoveStart_.Y;
   TRect r = sizeMoveBounds_;
   // WM_MOVING and WM_SIZING carry screen coordinates, also for a window inside another.
@@ -331,7 +397,9 @@ void TForm::SizeMoveTo(TPoint p) {
 void TForm::EndSizeMove() {
   if (!sizeMoveHit_) return;
   sizeMoveHit_ = 0;
-  if (Widget()) Widget()->releaseMouse();
+  const bool system = systemSizeMove_;
+  systemSizeMove_ = systemSizeMoveStarted_ = false;
+  if (Widget() && !system) Widget()->releaseMouse();
   Perform(WM_EXITSIZEMOVE);
 }
 
@@ -542,7 +610,10 @@ void TForm::NonClientMouse(QEvent* event) {
   auto* me = static_cast<QMouseEvent*>(event);
   const TPoint screen = GlobalPoint(me);
   if (sizeMoveHit_) {
-    if (event->type() == QEvent::MouseMove) SizeMoveTo(screen);
+    // The compositor's move or size is over when the mouse comes back without the button.
+    if (systemSizeMoveStarted_ && event->type() == QEvent::MouseMove && !(me->buttons() & Qt::LeftButton))
+      EndSizeMove();
+    else if (event->type() == QEvent::MouseMove) SizeMoveTo(screen);
     else if (event->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) EndSizeMove();
     return;
   }

@@ -46,6 +46,20 @@ void TbsSkinForm::TrayMinimize() {
 
 void TbsSkinForm::SetSkinWindowState(TWindowState state) {
   if (state == SkinWindowState()) return;
+  if (form_->CompositorPlaces()) {
+    // The compositor places the window (a client cannot put itself at the work area's corner):
+    // the state is asked of it, and the frame follows the size it gives.
+    if (state == wsNormal && RolledUpWhileMaximized && RolledUp) {
+      RolledUp = false;
+      if (OnChangeRollUpState) OnChangeRollUpState(this);
+    }
+    RolledUpWhileMaximized = false;
+    Maximized = state == wsMaximized;
+    Minimized = state == wsMinimized;
+    form_->AskWindowState(state);
+    RepaintFrame();
+    return;
+  }
   const TRect bounds = form_->BoundsRect();
   switch (state) {
     case wsMinimized: {

@@ -629,6 +629,79 @@ TEST(bsSkinFormWindow, AWindowOpensOnTheWorkAreaOfItsMonitor) {
   }
 }
 
+// A placer standing in for a compositor that places windows (Wayland): it records what it is
+// asked, as the platform would ask QWindow.
+struct TRecordingPlacer : TWindowPlacer {
+  std::vector<std::string> calls;
+  TRecordingPlacer() { SetWindowPlacer(this); }
+  ~TRecordingPlacer() override { SetWindowPlacer(nullptr); }
+  bool CompositorPlaces() const override { return true; }
+  bool StartSystemMove(TForm*) override {
+    calls.push_back("move");
+    return true;
+  }
+  bool StartSystemResize(TForm*, int hit) override {
+    calls.push_back("size " + std::to_string(hit));
+    return true;
+  }
+  void ShowState(TForm*, TWindowState s) override {
+    calls.push_back(s == wsMaximized ? "maximize" : s == wsMinimized ? "minimize" : "restore");
+  }
+};
+
+TEST(bsSkinFormWindow, WhereTheCompositorPlacesWindowsMoveSizeAndStatesAreAskedOfIt) {
+  EXPECT_TRUE(CompositorPlacesWindows("wayland"));
+  EXPECT_TRUE(CompositorPlacesWindows("wayland-egl"));
+  EXPECT_FALSE(CompositorPlacesWindows("xcb"));
+  EXPECT_FALSE(CompositorPlacesWindows("offscreen"));
+  EXPECT_FALSE(TForm(nullptr).CompositorPlaces());  // this test run's own platform
+
+  TProductWindow w;
+  TRecordingPlacer placer;
+  ASSERT_TRUE(w.form.CompositorPlaces());
+  auto send = [&](QEvent::Type t, TPoint p, Qt::MouseButtons held) {
+    QPointF local(p.X, p.Y), global(w.form.Left() + p.X, w.form.Top() + p.Y);
+    QMouseEvent e(t, local, global, t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w.form.Widget(), &e);
+  };
+  const TRect before = w.form.BoundsRect();
+  // A caption drag: the press enters the loop, the first movement hands the move over.
+  send(QEvent::MouseMove, Point(60, 10), Qt::NoButton);
+  send(QEvent::MouseButtonPress, Point(60, 10), Qt::LeftButton);
+  EXPECT_TRUE(w.sf->InSizeMove);
+  EXPECT_TRUE(placer.calls.empty());
+  send(QEvent::MouseMove, Point(70, 20), Qt::LeftButton);
+  send(QEvent::MouseMove, Point(80, 30), Qt::LeftButton);
+  EXPECT_EQ(placer.calls, std::vector<std::string>{"move"});
+  EXPECT_EQ(w.form.BoundsRect(), before);  // the compositor moves it, not the program
+  // The mouse back without the button: the loop is over.
+  send(QEvent::MouseMove, Point(80, 30), Qt::NoButton);
+  EXPECT_FALSE(w.sf->InSizeMove);
+  EXPECT_FALSE(w.form.InSizeMoveLoop());
+
+  // A click on the caption asks nothing; a double click maximizes through the compositor.
+  placer.calls.clear();
+  send(QEvent::MouseButtonPress, Point(60, 10), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, Point(60, 10), Qt::NoButton);
+  EXPECT_TRUE(placer.calls.empty());
+  EXPECT_FALSE(w.form.InSizeMoveLoop());
+  w.DoubleClickCaption();
+  EXPECT_EQ(placer.calls, std::vector<std::string>{"maximize"});
+  EXPECT_TRUE(w.sf->Maximized);
+  w.DoubleClickCaption();
+  EXPECT_EQ(placer.calls.back(), "restore");
+  EXPECT_FALSE(w.sf->Maximized);
+
+  // An edge drag hands the size over with its edge.
+  placer.calls.clear();
+  send(QEvent::MouseMove, Point(1, 150), Qt::NoButton);
+  send(QEvent::MouseButtonPress, Point(1, 150), Qt::LeftButton);
+  send(QEvent::MouseMove, Point(-5, 150), Qt::LeftButton);
+  EXPECT_EQ(placer.calls, std::vector<std::string>{"size " + std::to_string(HTLEFT)});
+  send(QEvent::MouseButtonRelease, Point(-5, 150), Qt::NoButton);
+  EXPECT_FALSE(w.form.InSizeMoveLoop());
+}
+
 TEST(bsSkinFormWindow, TheMaximizeButtonRollsARolledUpWindowDownFirst) {
   TProductWindow w(Bounds(100, 100, 400, 300));
   w.sf->SetRolledUp(true);
