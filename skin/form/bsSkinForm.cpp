@@ -508,7 +508,6 @@ const TbsSkinFormGeometry& TbsSkinForm::Geometry() {
   geometryToolWindow_ = tool;
   for (std::size_t i = 0; i < FrameObjects.size(); ++i) FrameObjects[i]->ObjectRect = geometry_.ObjectRects()[i];
   geometryValid_ = true;
-  InvalidateFrameStrips();
   return geometry_;
 }
 
@@ -633,24 +632,37 @@ void TbsSkinForm::PaintSkinnedFrame() {
   const TbsSkinData& d = *skinData_;
   const int W = g.Width(), H = g.Height();
   TBitmap* source = !IsFormActive() && !d.InactivePicture->Empty() ? d.InactivePicture.get() : d.Picture.get();
-  // The strips without caption objects are kept between paints of one size, skin and picture;
-  // whatever changes those clears stripsValid_ (the geometry, the skin, the activation's picture).
+  // The strips without caption objects are kept between paints of one skin and picture; whatever
+  // changes those clears stripsValid_ (the skin, the objects' set, the activation's picture). The
+  // top and bottom strips depend on the width alone, the left and right ones on the height alone,
+  // so a change of one dimension composes only the pair that depends on it.
   if (stripsSource_ != source) InvalidateFrameStrips();
-  if (!stripsValid_) {
-    // Strips of another size start empty: growing a bitmap would first keep its old pixels.
-    if (stripTop_.Width() != W || stripLeft_.Height() + stripTop_.Height() + stripBottom_.Height() != H) {
-      for (TBitmap* strip : {&stripTop_, &stripBottom_, &stripLeft_, &stripRight_}) {
-        const TPixelFormat format = strip->PixelFormat();
-        *strip = TBitmap();
-        strip->SetPixelFormat(format);
-      }
-    }
+  const bool widthChanged = stripsWidth_ != W, heightChanged = stripsHeight_ != H;
+  if (!stripsValid_ || widthChanged || heightChanged) {
+    const bool all = !stripsValid_ || (widthChanged && heightChanged);
+    const bool topBottom = all || widthChanged, sides = all || heightChanged;
+    // The pair that stays is composed at the picture's own size, into scratch bitmaps.
+    const TbsSkinFormGeometry part =
+        all ? g : TbsSkinFormGeometry::ForSkin(d, topBottom ? W : d.Picture->Width(), sides ? H : d.Picture->Height(), {});
+    TBitmap scratch[4];
+    auto target = [&](TBitmap& strip, bool rebuild, TBitmap& spare) -> TBitmap* {
+      if (!rebuild) return &spare;
+      // A strip rebuilt at another size starts empty: resizing a bitmap would first keep its pixels.
+      const TPixelFormat format = strip.PixelFormat();
+      strip = TBitmap();
+      strip.SetPixelFormat(format);
+      return &strip;
+    };
     BuildFrameStrips(d.LeftTopPoint, d.RightTopPoint, d.LeftBottomPoint, d.RightBottomPoint, d.ClientRect,
-                     g.LeftTop(), g.RightTop(), g.LeftBottom(), g.RightBottom(), g.Client(), &stripLeft_, &stripTop_,
-                     &stripRight_, &stripBottom_, source, Rect(0, 0, source->Width(), source->Height()), W, H,
-                     d.LeftStretch, d.TopStretch, d.RightStretch, d.BottomStretch);
+                     part.LeftTop(), part.RightTop(), part.LeftBottom(), part.RightBottom(), part.Client(),
+                     target(stripLeft_, sides, scratch[0]), target(stripTop_, topBottom, scratch[1]),
+                     target(stripRight_, sides, scratch[2]), target(stripBottom_, topBottom, scratch[3]), source,
+                     Rect(0, 0, source->Width(), source->Height()), part.Width(), part.Height(), d.LeftStretch,
+                     d.TopStretch, d.RightStretch, d.BottomStretch);
     stripsValid_ = true;
     stripsSource_ = source;
+    stripsWidth_ = W;
+    stripsHeight_ = H;
   }
 
   TWindowCanvas dc(form_);

@@ -274,6 +274,7 @@ class TbsSkinForm : public TComponent {
   // The dirty flag of the kept strips, and the picture they were composed from.
   bool stripsValid_ = false;
   const TBitmap* stripsSource_ = nullptr;
+  int stripsWidth_ = 0, stripsHeight_ = 0;
   TTimer* hoverTimer_ = nullptr;
   TTimer* morphStepTimer_ = nullptr;
   TTimer* frameStepTimer_ = nullptr;
