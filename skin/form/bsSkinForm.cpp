@@ -474,6 +474,7 @@ void TbsSkinForm::SetFrameSize(int width, int height) {
 void TbsSkinForm::InvalidateGeometry() {
   geometryValid_ = false;
   InvalidateFrameStrips();
+  sourceCopyOf_ = nullptr;
 }
 
 const TbsSkinFormGeometry& TbsSkinForm::Geometry() {
@@ -644,6 +645,12 @@ void TbsSkinForm::PaintSkinnedFrame() {
     // The pair that stays is composed at the picture's own size, into scratch bitmaps.
     const TbsSkinFormGeometry part =
         all ? g : TbsSkinFormGeometry::ForSkin(d, topBottom ? W : d.Picture->Width(), sides ? H : d.Picture->Height(), {});
+    // The picture in the strips' own format, made once per picture: pieces then copy as rows.
+    if (sourceCopyOf_ != source) {
+      sourceCopy_ = *source;
+      sourceCopy_.SetPixelFormat(stripTop_.PixelFormat());
+      sourceCopyOf_ = source;
+    }
     TBitmap scratch[4];
     auto target = [&](TBitmap& strip, bool rebuild, TBitmap& spare) -> TBitmap* {
       if (!rebuild) return &spare;
@@ -656,7 +663,7 @@ void TbsSkinForm::PaintSkinnedFrame() {
     BuildFrameStrips(d.LeftTopPoint, d.RightTopPoint, d.LeftBottomPoint, d.RightBottomPoint, d.ClientRect,
                      part.LeftTop(), part.RightTop(), part.LeftBottom(), part.RightBottom(), part.Client(),
                      target(stripLeft_, sides, scratch[0]), target(stripTop_, topBottom, scratch[1]),
-                     target(stripRight_, sides, scratch[2]), target(stripBottom_, topBottom, scratch[3]), source,
+                     target(stripRight_, sides, scratch[2]), target(stripBottom_, topBottom, scratch[3]), &sourceCopy_,
                      Rect(0, 0, source->Width(), source->Height()), part.Width(), part.Height(), d.LeftStretch,
                      d.TopStretch, d.RightStretch, d.BottomStretch);
     stripsValid_ = true;

@@ -275,6 +275,10 @@ class TbsSkinForm : public TComponent {
   bool stripsValid_ = false;
   const TBitmap* stripsSource_ = nullptr;
   int stripsWidth_ = 0, stripsHeight_ = 0;
+  // The picture the strips come from, in the strips' format (made again when the picture or the
+  // skin changes).
+  TBitmap sourceCopy_;
+  const TBitmap* sourceCopyOf_ = nullptr;
   TTimer* hoverTimer_ = nullptr;
   TTimer* morphStepTimer_ = nullptr;
   TTimer* frameStepTimer_ = nullptr;
