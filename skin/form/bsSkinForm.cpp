@@ -1,8 +1,7 @@
 #include "bsSkinForm.h"
 
-#include <QTimer>
-#include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "bsEffects.h"
@@ -87,15 +86,16 @@ TbsSkinForm::TbsSkinForm(TComponent* owner) : TComponent(owner) {
   DefMenuItemFont.Height = 14;
   DefMenuItemFont.Color = clWindowText;
 
-  hoverTimer_ = new QTimer();
-  hoverTimer_->setInterval(kHoverPeriodMs);
-  QObject::connect(hoverTimer_, &QTimer::timeout, [this] { HoverTimerTick(); });
-  morphStepTimer_ = new QTimer();
-  morphStepTimer_->setInterval(kMorphPeriodMs);
-  QObject::connect(morphStepTimer_, &QTimer::timeout, [this] { MorphStepTimerTick(); });
-  frameStepTimer_ = new QTimer();
-  frameStepTimer_->setInterval(kFramePeriodMs);
-  QObject::connect(frameStepTimer_, &QTimer::timeout, [this] { FrameStepTimerTick(); });
+  auto timer = [this](unsigned period, void (TbsSkinForm::*tick)()) {
+    auto* t = new TTimer(this);
+    t->SetEnabled(false);
+    t->SetInterval(period);
+    t->SetOnTimer([this, tick](TComponent*) { (this->*tick)(); });
+    return t;
+  };
+  hoverTimer_ = timer(kHoverPeriodMs, &TbsSkinForm::HoverTimerTick);
+  morphStepTimer_ = timer(kMorphPeriodMs, &TbsSkinForm::MorphStepTimerTick);
+  frameStepTimer_ = timer(kFramePeriodMs, &TbsSkinForm::FrameStepTimerTick);
 
   form_->BorderIcons = 0;
   form_->AutoScroll = false;
@@ -112,9 +112,6 @@ TbsSkinForm::~TbsSkinForm() {
   if (form_ && !form_->Destroying()) form_->WindowProc = previousWindowProc_;
   if (skinData_) skinData_->RemoveFreeNotification(this);
   if (menusSkinData_) menusSkinData_->RemoveFreeNotification(this);
-  delete hoverTimer_;
-  delete morphStepTimer_;
-  delete frameStepTimer_;
 }
 
 void TbsSkinForm::Notification(TComponent* component, TOperation operation) {
@@ -166,14 +163,14 @@ void TbsSkinForm::SetDefInActiveCaptionFont(const TFont& f) {
 }
 
 void TbsSkinForm::ClearHotObject() {
-  hoverTimer_->stop();
+  hoverTimer_->SetEnabled(false);
   hotObject_ = previousHotObject_ = capturedObject_ = -1;
 }
 
 void TbsSkinForm::StopTimers() {
-  hoverTimer_->stop();
-  morphStepTimer_->stop();
-  frameStepTimer_->stop();
+  hoverTimer_->SetEnabled(false);
+  morphStepTimer_->SetEnabled(false);
+  frameStepTimer_->SetEnabled(false);
 }
 
 void TbsSkinForm::RepaintFrame() {
@@ -182,7 +179,7 @@ void TbsSkinForm::RepaintFrame() {
 
 void TbsSkinForm::RepaintForm() {
   if (form_ && !form_->Destroying()) form_->Invalidate();
-  if (form_ && form_->ClientWidget()) form_->ClientWidget()->update();
+  if (form_ && !form_->Destroying()) form_->InvalidateRect(form_->ClientRect());
 }
 
 // ---- message handling ---------------------------------------------------------------------------
@@ -237,7 +234,10 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       PaintClientBackground(reinterpret_cast<TCanvas*>(msg.WParam));
       break;
     case WM_SHOWWINDOW:
-      if (msg.WParam) NudgeWidth();
+      if (msg.WParam) {
+        KeepOnWorkArea();
+        NudgeWidth();
+      }
       if (IsLayeredWindowOS()) {
         if (msg.WParam && (AlphaBlend || AlphaBlendAnimation)) {
           // Shown fully transparent; the fade (or the set value) follows at the first tick.
@@ -345,7 +345,7 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
     case WM_EXITSIZEMOVE:
       // The loop runs alongside the message flow here: its end is where it is over.
       InSizeMove = false;
-      hoverTimer_->stop();
+      hoverTimer_->SetEnabled(false);
       hotObject_ = previousHotObject_ = capturedObject_ = -1;
       if (skinData_ && !skinData_->Empty()) RepaintFrame();
       previous();
@@ -419,7 +419,7 @@ void TbsSkinForm::ApplySkin() {
   form_->FrameChanged();
   RepaintForm();
   RefreshActivation(true);
-  if (!FrameObjects.empty()) hoverTimer_->start();
+  StartHoverTimer();
   if (OnChangeSkinData) OnChangeSkinData(this);
   ChangingSkin = false;
   if (ClientWidth > 0 || ClientHeight > 0)
@@ -436,7 +436,7 @@ void TbsSkinForm::RefreshActivation(bool repaint) {
     obj->Highlighted = active;
     if (repaint) {
       RepaintFrame();
-      if (obj->Morphs()) morphStepTimer_->start();
+      if (obj->Morphs()) StartMorphTimer();
     } else if (obj->Morphs()) {
       obj->MorphFactor = active ? 1 : 0;
     }
@@ -475,6 +475,8 @@ void TbsSkinForm::SetFrameSize(int width, int height) {
 void TbsSkinForm::InvalidateGeometry() {
   geometryValid_ = false;
   InvalidateFrameStrips();
+  sourceCopyOf_ = nullptr;
+  devicePictureOf_ = nullptr;
 }
 
 const TbsSkinFormGeometry& TbsSkinForm::Geometry() {
@@ -509,7 +511,6 @@ const TbsSkinFormGeometry& TbsSkinForm::Geometry() {
   geometryToolWindow_ = tool;
   for (std::size_t i = 0; i < FrameObjects.size(); ++i) FrameObjects[i]->ObjectRect = geometry_.ObjectRects()[i];
   geometryValid_ = true;
-  InvalidateFrameStrips();
   return geometry_;
 }
 
@@ -634,26 +635,54 @@ void TbsSkinForm::PaintSkinnedFrame() {
   const TbsSkinData& d = *skinData_;
   const int W = g.Width(), H = g.Height();
   TBitmap* source = !IsFormActive() && !d.InactivePicture->Empty() ? d.InactivePicture.get() : d.Picture.get();
-  // The strips without caption objects are kept between paints of one size, skin and picture;
-  // whatever changes those clears stripsValid_ (the geometry, the skin, the activation's picture).
+  // The strips without caption objects are kept between paints of one skin and picture; whatever
+  // changes those clears stripsValid_ (the skin, the objects' set, the activation's picture). The
+  // top and bottom strips depend on the width alone, the left and right ones on the height alone,
+  // so a change of one dimension composes only the pair that depends on it.
   if (stripsSource_ != source) InvalidateFrameStrips();
-  if (!stripsValid_) {
-    // Strips of another size start empty: growing a bitmap would first keep its old pixels.
-    if (stripTop_.Width() != W || stripLeft_.Height() + stripTop_.Height() + stripBottom_.Height() != H) {
-      for (TBitmap* strip : {&stripTop_, &stripBottom_, &stripLeft_, &stripRight_}) {
-        const TPixelFormat format = strip->PixelFormat();
-        *strip = TBitmap();
-        strip->SetPixelFormat(format);
-      }
+  const bool widthChanged = stripsWidth_ != W, heightChanged = stripsHeight_ != H;
+  if (!stripsValid_ || widthChanged || heightChanged) {
+    const bool all = !stripsValid_ || (widthChanged && heightChanged);
+    const bool topBottom = all || widthChanged, sides = all || heightChanged;
+    // The pair that stays is composed at the picture's own size, into scratch bitmaps.
+    const TbsSkinFormGeometry part =
+        all ? g : TbsSkinFormGeometry::ForSkin(d, topBottom ? W : d.Picture->Width(), sides ? H : d.Picture->Height(), {});
+    // The picture in the strips' own format, made once per picture: pieces then copy as rows.
+    if (sourceCopyOf_ != source) {
+      sourceCopy_ = *source;
+      sourceCopy_.SetPixelFormat(stripTop_.PixelFormat());
+      sourceCopyOf_ = source;
     }
+    TBitmap scratch[4];
+    auto target = [&](TBitmap& strip, bool rebuild, TBitmap& spare) -> TBitmap* {
+      if (!rebuild) return &spare;
+      // A strip rebuilt at another size starts empty: resizing a bitmap would first keep its pixels.
+      const TPixelFormat format = strip.PixelFormat();
+      strip = TBitmap();
+      strip.SetPixelFormat(format);
+      return &strip;
+    };
     BuildFrameStrips(d.LeftTopPoint, d.RightTopPoint, d.LeftBottomPoint, d.RightBottomPoint, d.ClientRect,
-                     g.LeftTop(), g.RightTop(), g.LeftBottom(), g.RightBottom(), g.Client(), &stripLeft_, &stripTop_,
-                     &stripRight_, &stripBottom_, source, Rect(0, 0, source->Width(), source->Height()), W, H,
-                     d.LeftStretch, d.TopStretch, d.RightStretch, d.BottomStretch);
+                     part.LeftTop(), part.RightTop(), part.LeftBottom(), part.RightBottom(), part.Client(),
+                     target(stripLeft_, sides, scratch[0]), target(stripTop_, topBottom, scratch[1]),
+                     target(stripRight_, sides, scratch[2]), target(stripBottom_, topBottom, scratch[3]), &sourceCopy_,
+                     Rect(0, 0, source->Width(), source->Height()), part.Width(), part.Height(), d.LeftStretch,
+                     d.TopStretch, d.RightStretch, d.BottomStretch);
     stripsValid_ = true;
     stripsSource_ = source;
+    stripsWidth_ = W;
+    stripsHeight_ = H;
   }
 
+  PaintWindowFrame(g, d);
+  // On a screen of more device pixels than pixels the frame is composed again at its resolution.
+  const double ratio = form_->DevicePixelRatio();
+  if (ratio != 1) PaintDeviceFrame(g, source, ratio);
+  else if (form_->DeviceFrameRatio() != 0) form_->SetDeviceFrame(TBitmap(), 0);
+}
+
+void TbsSkinForm::PaintWindowFrame(const TbsSkinFormGeometry& g, const TbsSkinData& d) {
+  const int W = g.Width(), H = g.Height();
   TWindowCanvas dc(form_);
   if (RectHeight(g.Client()) > 0) dc->ExcludeClipRect(g.Client());
   const int topH = stripTop_.Height(), bottomH = stripBottom_.Height();
@@ -696,7 +725,82 @@ void TbsSkinForm::PaintSkinnedFrame() {
   }
 }
 
+void TbsSkinForm::PaintDeviceFrame(const TbsSkinFormGeometry& g, TBitmap* source, double ratio) {
+  const TbsSkinData& d = *skinData_;
+  auto at = [ratio](int v) { return int(std::lround(v * ratio)); };
+  auto pointAt = [&](TPoint p) { return Point(at(p.X), at(p.Y)); };
+  auto rectAt = [&](const TRect& r) { return Rect(at(r.Left), at(r.Top), at(r.Right), at(r.Bottom)); };
+  // Whole ratios repeat whole pixels; others filter. The picture is scaled once per ratio.
+  const bool whole = ratio == std::floor(ratio);
+  if (devicePictureOf_ != source || devicePictureRatio_ != ratio) {
+    devicePicture_ = ScaledBitmap(*source, at(source->Width()), at(source->Height()), !whole);
+    devicePictureOf_ = source;
+    devicePictureRatio_ = ratio;
+  }
+  TBitmap& picture = devicePicture_;
+  const int W = at(g.Width()), H = at(g.Height());
+  const int PW = picture.Width(), PH = picture.Height(), dw = W - PW, dh = H - PH;
+  // The picture's points at the device scale, moved to the device size as the geometry moves them:
+  // corner pieces stay whole and every edge falls on a device pixel.
+  const TPoint lt = pointAt(d.LeftTopPoint), rt = pointAt(d.RightTopPoint), lb = pointAt(d.LeftBottomPoint),
+               rb = pointAt(d.RightBottomPoint);
+  const TRect cl = rectAt(d.ClientRect);
+  const TRect client = Rect(cl.Left, cl.Top, W - (PW - cl.Right), H - (PH - cl.Bottom));
+  TBitmap left, top, right, bottom;
+  BuildFrameStrips(lt, rt, lb, rb, cl, lt, Point(rt.X + dw, rt.Y), Point(lb.X, lb.Y + dh), Point(rb.X + dw, rb.Y + dh),
+                   client, &left, &top, &right, &bottom, &picture, Rect(0, 0, PW, PH), W, H, d.LeftStretch, d.TopStretch,
+                   d.RightStretch, d.BottomStretch);
+  TBitmap frame;
+  frame.SetPixelFormat(pf32bit);
+  frame.SetSize(W, H);
+  TCanvas* c = frame.Canvas();
+  c->Draw(0, 0, top);
+  c->Draw(0, top.Height(), left);
+  c->Draw(W - right.Width(), top.Height(), right);
+  c->Draw(0, H - bottom.Height(), bottom);
+  // Each object as it draws at one pixel per pixel, on the strip under it, scaled to its device
+  // rectangle; a caption's text is drawn afterwards at the device's resolution.
+  const bool active = IsFormActive();
+  for (auto& obj : FrameObjects) {
+    if (!obj->Visible || obj->ObjectRect.Width() <= 0 || obj->ObjectRect.Height() <= 0) continue;
+    const TRect r = obj->ObjectRect;
+    const bool inTop = r.Bottom <= g.Client().Top;
+    TBitmap& strip = inTop ? stripTop_ : stripBottom_;
+    TRect under = r;
+    if (!inTop) OffsetRect(under, 0, -g.Client().Bottom);
+    TBitmap piece;
+    piece.SetPixelFormat(pf32bit);
+    piece.SetSize(r.Width(), r.Height());
+    if (!strip.Empty()) piece.Canvas()->CopyRect(Rect(0, 0, r.Width(), r.Height()), *strip.Canvas(), under);
+    auto* caption = dynamic_cast<TbsSkinCaptionObject*>(obj.get());
+    if (caption) caption->TextHidden = true;
+    piece.Canvas()->SetOrigin(-r.Left, -r.Top);
+    obj->Draw(piece.Canvas(), false);
+    piece.Canvas()->SetOrigin(0, 0);
+    if (caption) caption->TextHidden = false;
+    const TRect dr = rectAt(r);
+    c->Draw(dr.Left, dr.Top, ScaledBitmap(piece, dr.Width(), dr.Height(), !whole));
+    if (caption) {
+      c->Save();
+      c->IntersectClipRect(dr);
+      caption->DrawScaledText(c, ratio, caption->Highlighted);
+      c->Restore();
+    }
+  }
+  if (!active && d.AutoRenderingInactiveImage) {
+    TbsEffectBmp e(frame);
+    ApplyInactiveEffect(e, d.InactiveEffect);
+    TBitmap out;
+    out.SetPixelFormat(pf32bit);
+    out.SetSize(W, H);
+    e.Draw(out.Canvas(), 0, 0);
+    frame = out;
+  }
+  form_->SetDeviceFrame(frame, ratio);
+}
+
 void TbsSkinForm::PaintDefaultFrame() {
+  if (form_->DeviceFrameRatio() != 0) form_->SetDeviceFrame(TBitmap(), 0);
   if (FrameObjects.empty()) CreateDefaultButtons();
   const TbsSkinFormGeometry& g = Geometry();
   const int FrameWidth = g.Width(), FrameHeight = g.Height();
@@ -824,9 +928,9 @@ void TbsSkinForm::HandleNCHitTest(TMessage& msg) {
   const int code = HitTestAt(p.X, p.Y);
   msg.Result = code;
   // Hot-object tracking of the caption objects starts from here.
-  if (code == HTOBJECT && !hoverTimer_->isActive() && !FrameObjects.empty()) {
+  if (code == HTOBJECT && !HoverTimerActive() && !FrameObjects.empty()) {
     TestHotObject(p.X, p.Y, true);
-    hoverTimer_->start();
+    StartHoverTimer();
   }
 }
 
