@@ -1,12 +1,12 @@
 #include "Timers.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <limits>
 #include <map>
-#include <memory>
 
 #include "Controls.h"
 #include "Forms.h"
@@ -147,10 +147,11 @@ class TScheduler {
       return;
     }
     if (!driver_) {
-      driver_ = std::make_unique<QTimer>();
+      // Owned by the application object: it goes with the window system, not after it.
+      driver_ = new QTimer(QCoreApplication::instance());
       driver_->setSingleShot(true);
       driver_->setTimerType(Qt::PreciseTimer);
-      QObject::connect(driver_.get(), &QTimer::timeout, [this] { OnDriver(); });
+      QObject::connect(driver_, &QTimer::timeout, [this] { OnDriver(); });
     }
     const std::uint64_t now = SteadyMs();
     const std::uint64_t wait = it->second.due > now ? it->second.due - now : 0;
@@ -171,7 +172,7 @@ class TScheduler {
   std::uint64_t serials_ = 0;
   bool testClock_ = false;
   std::uint64_t testNow_ = 0;
-  std::unique_ptr<QTimer> driver_;
+  QPointer<QTimer> driver_;
 };
 
 // Owners of one-shot calls: distinct addresses that no window or component can have.
