@@ -200,6 +200,8 @@ class TbsSkinForm : public TComponent {
   // The items shown as the system menu (the form's own, rebuilt for the window's state, or those
   // of SystemMenu).
   TMenuItem* SystemMenuItems();
+  // The menu a system-menu button opens: SystemMenu, or the form's own system menu.
+  TComponent* SystemMenuSource() const;
   // The system menu that the system-menu button attaches (none until the menus exist).
   // A popup menu (TPopupMenu) whose items replace the system menu's.
   TComponent* SystemMenu = nullptr;

@@ -92,7 +92,7 @@ bool TbsSkinForm::ShowObjectMenu(TbsActiveSkinObject* obj, TComponent* menu, con
   TMenuItem* items = nullptr;
   if (auto* pm = dynamic_cast<TMenu*>(menu)) items = pm->Items();
   if (!obj || !items) return false;
-  if (obj->Command() == cmSysMenu && menu == SystemMenu) items = SystemMenuItems();
+  if (obj->Command() == cmSysMenu) items = SystemMenuItems();
   if (items->Count() == 0) return false;
   if (auto* skinned = dynamic_cast<TbsSkinPopupMenu*>(menu); skinned && obj->Command() != cmSysMenu) {
     skinned->PopupAtRect(screenRect, false);
@@ -120,6 +120,10 @@ bool TbsSkinForm::ShowSystemMenuAt(TPoint screen) {
 }
 
 // ---- the system menu ----------------------------------------------------------------------------
+
+TComponent* TbsSkinForm::SystemMenuSource() const {
+  return SystemMenu ? SystemMenu : ownSystemMenu_;
+}
 
 TMenuItem* TbsSkinForm::SystemMenuItems() {
   auto* user = dynamic_cast<TMenu*>(SystemMenu);

@@ -133,4 +133,24 @@ TEST(SystemMenu, AltSpaceOpensItAndCancellingMessagesCloseIt) {
   }
 }
 
+TEST(SystemMenu, TheSystemMenuButtonOpensItUnderTheButtonAndIsReleasedWhenItCloses) {
+  TSysWindow w;
+  TbsSkinStdButtonObject* button = nullptr;
+  for (auto& o : w.sf->FrameObjects)
+    if (o->Command() == cmSysMenu && o->Visible) button = dynamic_cast<TbsSkinStdButtonObject*>(o.get());
+  ASSERT_NE(button, nullptr);
+  const TRect r = button->ObjectRect;
+  const TPoint p = Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  SetCursorPos(Point(w.form.Left() + p.X, w.form.Top() + p.Y));
+  w.sf->TestHotObject(p.X, p.Y, true);
+  w.form.Perform(WM_NCLBUTTONDOWN, HTOBJECT, MakeLParam(w.form.Left() + p.X, w.form.Top() + p.Y));
+  TbsSkinMenu* m = w.sf->SkinMenu();
+  ASSERT_TRUE(m->IsOpen());
+  EXPECT_EQ(Point(m->Window(0)->Left(), m->Window(0)->Top()), Point(w.form.Left() + r.Left, w.form.Top() + r.Bottom));
+  EXPECT_TRUE(button->Pressed);
+  SimulateKey(VK_ESCAPE);
+  EXPECT_FALSE(m->IsOpen());
+  EXPECT_FALSE(button->Pressed);
+}
+
 }  // namespace
