@@ -38,7 +38,15 @@ void TbsSkinForm::ForwardMenuSettings() {
 
 void TbsSkinForm::EnterMenuMode() {
   ForwardMenuSettings();
-  if (!menuHook_) menuHook_ = HookMessages([this](TControl*, TMessage& msg) { return MenuHook(msg); });
+  if (!menuHook_)
+    menuHook_ = HookMessages([this](TControl* target, TMessage& msg) {
+      // A press anywhere in the program but on the menu's own windows closes the menu; the
+      // press then goes where it was going.
+      const bool press = msg.Msg == WM_LBUTTONDOWN || msg.Msg == WM_RBUTTONDOWN || msg.Msg == WM_MBUTTONDOWN ||
+                         msg.Msg == WM_NCLBUTTONDOWN || msg.Msg == WM_NCRBUTTONDOWN || msg.Msg == WM_NCMBUTTONDOWN;
+      if (press && skinMenu_->IsOpen() && !dynamic_cast<TbsSkinPopupWindow*>(target)) skinMenu_->CloseAll();
+      return MenuHook(msg);
+    });
   if (!menuOpen_) {
     menuOpen_ = true;
     if (OnSkinMenuOpen) OnSkinMenuOpen(this);

@@ -35,7 +35,26 @@ std::string RowText(const TMenuItem* item) {
 
 TbsSkinPopupWindow::TbsSkinPopupWindow(TbsSkinMenu* menu, TbsDataSkinPopupWindow* windowSkin)
     : TPopupWindow(menu), menu_(menu) {
-  TbsSkinData* skin = menu->MenuSkin();
+  Reset(windowSkin);
+}
+
+void TbsSkinPopupWindow::Reset(TbsDataSkinPopupWindow* windowSkin) {
+  KillTimer(this, kAllTimers);
+  items_.clear();
+  windowSkin_ = nullptr;
+  itemSkin_ = nullptr;
+  framePicture_ = frameMask_ = nullptr;
+  images_ = nullptr;
+  firstVisible_ = shownCount_ = 0;
+  scrolling_ = scrollLimited_ = merged_ = false;
+  scrollDirection_ = 0;
+  lastCursor_ = Point(-1, -1);
+  selected_ = prevSelected_ = -1;
+  closed_ = false;
+  HintText.clear();
+  if (HasWindowRgn()) SetWindowRgn(TRegion{});
+  if (AlphaBlendValue() != 255) SetAlphaBlendValue(255);
+  TbsSkinData* skin = menu_->MenuSkin();
   if (skin && windowSkin && windowSkin->WindowPictureIndex != -1) {
     framePicture_ = skin->ActivePicture(windowSkin->WindowPictureIndex);
     frameMask_ = skin->ActivePicture(windowSkin->MaskPictureIndex);
@@ -88,12 +107,8 @@ void TbsSkinPopupWindow::BuildRows(TMenuItem* first, TMenuItem* second, int star
   scrolling_ = scrollLimited_ = false;
 
   // Width: the widest text, the glyph column and the arrow column, then the frame.
-  TBitmap scratch;
-  scratch.SetSize(1, 1);
-  TCanvas* measure = scratch.Canvas();
-  measure->Font = rowFont_;
   int widest = 0;
-  for (auto& row : items_) widest = std::max(widest, measure->TextWidth(RowText(row->SourceItem())) + 2);
+  for (auto& row : items_) widest = std::max(widest, menu_->TextWidth(rowFont_, RowText(row->SourceItem())) + 2);
   glyphColumn_ = images_ ? images_->Width() + kGlyphGap : kDefaultGlyphColumn;
   widest += glyphColumn_ + kArrowColumn;
   int pw = 0, ph = 0;
@@ -295,7 +310,16 @@ void TbsSkinPopupWindow::RowChanged(TbsSkinMenuItem* row) {
 
 // ---- messages -----------------------------------------------------------------------------------
 
+namespace {
+struct TBusy {
+  int& n;
+  explicit TBusy(int& count) : n(count) { ++n; }
+  ~TBusy() { --n; }
+};
+}  // namespace
+
 void TbsSkinPopupWindow::WndProc(TMessage& msg) {
+  TBusy busy(busy_);
   switch (msg.Msg) {
     case WM_ERASEBKGND:
       if (msg.WParam) PaintWindow(reinterpret_cast<TCanvas*>(msg.WParam));
@@ -474,6 +498,7 @@ void TbsSkinPopupWindow::ScrollDown(bool wrap) {
 
 void TbsSkinPopupWindow::HandleKey(unsigned vk) {
   if (!Visible() || closed_) return;
+  TBusy busy(busy_);
   for (int i = 0; i < ItemCount(); ++i) {
     TbsSkinMenuItem* row = Row(i);
     if (!IsAccel(vk, row->SourceItem()->Caption)) continue;
@@ -586,7 +611,21 @@ void TbsSkinMenu::Notification(TComponent* component, TOperation operation) {
 
 TbsSkinPopupWindow* TbsSkinMenu::NewWindow() {
   TbsDataSkinPopupWindow* desc = menuSkin_ && !menuSkin_->Empty() ? &menuSkin_->PopupWindow : nullptr;
-  auto* w = new TbsSkinPopupWindow(this, desc);
+  TbsSkinPopupWindow* w;
+  // A closed window whose handlers are done is taken at once.
+  for (auto it = closed_.begin(); it != closed_.end(); ++it)
+    if (!(*it)->Busy()) {
+      spare_.push_back(*it);
+      closed_.erase(it);
+      break;
+    }
+  if (!spare_.empty()) {
+    w = spare_.back();
+    spare_.pop_back();
+    w->Reset(desc);
+  } else {
+    w = new TbsSkinPopupWindow(this, desc);
+  }
   windows_.push_back(w);
   return w;
 }
@@ -670,7 +709,28 @@ void TbsSkinMenu::CloseFrom(int index) {
 void TbsSkinMenu::FreeClosed() {
   auto closed = std::move(closed_);
   closed_.clear();
-  for (TbsSkinPopupWindow* w : closed) delete w;
+  const bool keep = *alive_;
+  for (TbsSkinPopupWindow* w : closed) {
+    if (keep && int(spare_.size()) < kSpareWindows) spare_.push_back(w);
+    else delete w;
+  }
+  if (!keep) {
+    for (TbsSkinPopupWindow* w : spare_) delete w;
+    spare_.clear();
+  }
+}
+
+int TbsSkinMenu::TextWidth(const TFont& font, const std::string& text) {
+  std::string key = font.Name + '\x01' + std::to_string(font.Height) + '\x01' + std::to_string(font.Style) + '\x01' +
+                    std::to_string(font.Charset) + '\x01' + text;
+  auto it = textWidths_.find(key);
+  if (it != textWidths_.end()) return it->second;
+  if (textWidths_.size() >= kTextWidthCache) textWidths_.clear();
+  if (measure_.Empty()) measure_.SetSize(1, 1);
+  measure_.Canvas()->Font = font;
+  const int w = measure_.Canvas()->TextWidth(text);
+  textWidths_.emplace(std::move(key), w);
+  return w;
 }
 
 void TbsSkinMenu::CloseAll() {

@@ -9,6 +9,7 @@
 // never activated) and handles the keys the form routes to it. TbsSkinMenuItem is one row.
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ constexpr int kDefaultGlyphColumn = 19;  // glyph column without images
 constexpr int kArrowColumn = 19;         // room for the submenu arrow, added to the width
 constexpr int kDefaultExtra = 10;        // built-in look: added to the measured width
 constexpr int kFadeStep = 3;
+constexpr int kSpareWindows = 4;        // closed windows kept for reuse
+constexpr std::size_t kTextWidthCache = 512;  // row texts whose widths are kept
 constexpr int kShortcutGap = 16;         // the shortcut ends this far before the text's right edge
 constexpr int kDefaultShortcutGap = 19;
 }  // namespace bsMenuMetrics
@@ -127,8 +130,12 @@ class TbsSkinPopupWindow : public TPopupWindow {
   void LeaveRow(TbsSkinMenuItem* row);
   void ClickRow(TbsSkinMenuItem* row);
   void RowChanged(TbsSkinMenuItem* row);
-  // Stops the timers and hides the window (closing; the menu frees it later).
+  // Stops the timers and hides the window (closing; the menu frees or reuses it later).
   void Close();
+  // Makes a closed window new again for a description (a window is reused rather than made).
+  void Reset(TbsDataSkinPopupWindow* windowSkin);
+  // Whether one of the window's handlers is running (a closed window is then kept until later).
+  bool Busy() const { return busy_ > 0; }
 
  protected:
   void WndProc(TMessage& msg) override;
@@ -172,6 +179,7 @@ class TbsSkinPopupWindow : public TPopupWindow {
   TPoint lastCursor_{-1, -1};
   int selected_ = -1, prevSelected_ = -1;
   bool closed_ = false;
+  int busy_ = 0;
 };
 
 class TbsSkinMenu : public TComponent {
@@ -221,6 +229,8 @@ class TbsSkinMenu : public TComponent {
   void OpenSubmenu(TbsSkinPopupWindow* parent, TbsSkinMenuItem* row);
   void ItemEvent(TbsSkinPopupWindow* window, TbsSkinMenuItem* row, bool viaKeyboard, bool click);
   void CancelPending(TbsSkinMenuItem* row);
+  // The width of a row's text in a font; measured once per font and text.
+  int TextWidth(const TFont& font, const std::string& text);
 
  private:
   TbsSkinPopupWindow* NewWindow();
@@ -230,7 +240,8 @@ class TbsSkinMenu : public TComponent {
 
   TForm* hostForm_;
   std::vector<TbsSkinPopupWindow*> windows_;
-  std::vector<TbsSkinPopupWindow*> closed_;  // hidden, freed at the next chance (never in their own handler)
+  std::vector<TbsSkinPopupWindow*> closed_;  // hidden, kept or freed at the next chance (never in their own handler)
+  std::vector<TbsSkinPopupWindow*> spare_;   // hidden windows kept for the next menus
   TTimer* submenuTimer_;
   TbsSkinMenuItem* pendingItem_ = nullptr;
   TControl* source_ = nullptr;
@@ -240,5 +251,9 @@ class TbsSkinMenu : public TComponent {
   bool firstWindow_ = false;
   TbsSkinData* menuSkin_ = nullptr;
   int itemHeight_ = bsMenuMetrics::kDefaultItemHeight;
+  // Widths of row texts by font and text. Holds no state of the skin, so it needs no dirty flag;
+  // it is emptied when it grows past its bound.
+  std::map<std::string, int> textWidths_;
+  TBitmap measure_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -318,6 +318,20 @@ TEST_F(TKeyMenu, AcceleratorsSubmenusLeftAndEscape) {
   EXPECT_EQ(closes, 1);  // one-shot
 }
 
+TEST_F(TKeyMenu, APressOnAControlClosesTheMenuAndReachesTheControl) {
+  TButton button(&w.form);
+  button.SetParent(&w.form);
+  button.SetBounds(10, 10, 80, 24);
+  int clicks = 0;
+  button.OnClick = [&](TComponent*) { ++clicks; };
+  w.Open(Point(300, 200));
+  SimulateMouse(&button, WM_LBUTTONDOWN, Point(5, 5));
+  EXPECT_FALSE(w.Engine()->IsOpen());
+  EXPECT_FALSE(w.sf->MenuOpen());
+  SimulateMouse(&button, WM_LBUTTONUP, Point(5, 5));
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(TKeyMenu, NoKeyReachesAControlWhileAMenuIsOpen) {
   TMemo memo(&w.form);
   memo.SetParent(&w.form);
