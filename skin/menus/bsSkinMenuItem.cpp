@@ -1,6 +1,7 @@
 // The menu rows: drawn from the skin's menu item description or in the built-in look, with the
 // marks and glyphs of their items, cross-fading between the normal and highlighted images.
 #include <algorithm>
+#include <cstdio>
 
 #include "ImgList.h"
 #include "Timers.h"
@@ -98,16 +99,43 @@ void TbsSkinMenuItem::Refresh() {
   }
 }
 
+std::string TbsSkinMenuItem::LookKey(bool active) const {
+  if (item_->OnDrawItem) return "";
+  TImageList* images = window_->Images();
+  if (images && item_->ImageIndex >= 0 && item_->ImageIndex < images->Count()) return "";
+  if (CanMorph() && !IsDivider() && MorphFraction != (active ? 1.0 : 0.0)) return "";
+  const TbsSkinMenu* menu = window_->Menu();
+  const TFont& f = window_->RowFont();
+  const TFont& d = menu->ItemFont;
+  char head[256];
+  std::snprintf(head, sizeof head, "%p|%p|%d|%d|%d|%d|%d|%d|%d|%d|%d|%d|%d|%d|%d|%d|%d|%d|%u|%u|%d|%d|%u|%s|%s|",
+                static_cast<const void*>(itemSkin_), static_cast<const void*>(itemPicture_), Bounds.Width(),
+                Bounds.Height(), int(active && !IsDivider()), int(IsDivider()), int(item_->Checked),
+                int(item_->RadioItem), int(item_->Enabled), int(item_->Count() > 0), window_->GlyphColumn(),
+                int(images != nullptr), int(menu->UseSkinFont), f.Height, int(f.Style), f.Charset, d.Height,
+                int(d.Style), unsigned(d.Color), unsigned(item_->ShortCut), d.Charset, int(f.Color),
+                unsigned(f.Color), f.Name.c_str(), d.Name.c_str());
+  return std::string(head) + item_->Name() + '\x01' + item_->Caption;
+}
+
 void TbsSkinMenuItem::Draw(TCanvas* canvas) {
   if (!InRange) return;
   const int w = Bounds.Width(), h = Bounds.Height();
   if (w <= 0 || h <= 0) return;
+  // Rows look alike from menu to menu: a look composed once is kept by the menu.
+  const std::string key = LookKey(Active());
+  if (!key.empty())
+    if (const TBitmap* look = window_->Menu()->FindLook(key)) {
+      canvas->Draw(Bounds.Left, Bounds.Top, *look);
+      return;
+    }
   TBitmap bmp;
   bmp.SetPixelFormat(pf24bit);
   bmp.SetSize(w, h);
   if (itemSkin_) DrawSkinned(bmp);
   else DrawDefault(bmp);
   canvas->Draw(Bounds.Left, Bounds.Top, bmp);
+  if (!key.empty()) window_->Menu()->KeepLook(key, bmp);
 }
 
 void TbsSkinMenuItem::DrawSkinned(TBitmap& bmp) {
