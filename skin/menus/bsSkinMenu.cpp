@@ -259,20 +259,21 @@ void TbsSkinPopupWindow::ShowMerged(const TRect& anchor, TMenuItem* first, TMenu
 void TbsSkinPopupWindow::PaintWindow(TCanvas* canvas) {
   const int w = Width(), h = Height();
   if (w <= 0 || h <= 0) return;
-  TBitmap bmp;
-  bmp.SetPixelFormat(pf24bit);
-  bmp.SetSize(w, h);
-  TCanvas* c = bmp.Canvas();
-  // The frame and background of one size look alike from menu to menu: the menu keeps them.
+  // The frame and background of one size look alike from menu to menu: the menu keeps them (the
+  // kept picture is shared until the rows are drawn on this copy).
   char key[96];
   std::snprintf(key, sizeof key, "frame|%p|%d|%d|%d|%d", static_cast<const void*>(framePicture_), w, h,
                 int(scrolling_), images_ ? glyphColumn_ : -1);
+  TBitmap bmp;
   if (const TBitmap* frame = menu_->FindLook(key)) {
-    c->Draw(0, 0, *frame);
+    bmp = *frame;
   } else {
+    bmp.SetPixelFormat(pf24bit);
+    bmp.SetSize(w, h);
     PaintBackground(bmp);
     menu_->KeepLook(key, bmp);
   }
+  TCanvas* c = bmp.Canvas();
   for (int i = firstVisible_; i < firstVisible_ + shownCount_ && i < ItemCount(); ++i) Row(i)->Draw(c);
   if (scrolling_) DrawMarkers(c);
   canvas->Draw(0, 0, bmp);

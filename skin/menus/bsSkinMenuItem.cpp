@@ -1,6 +1,8 @@
 // The menu rows: drawn from the skin's menu item description or in the built-in look, with the
 // marks and glyphs of their items, cross-fading between the normal and highlighted images.
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 
 #include "ImgList.h"
@@ -107,15 +109,31 @@ std::string TbsSkinMenuItem::LookKey(bool active) const {
   const TbsSkinMenu* menu = window_->Menu();
   const TFont& f = window_->RowFont();
   const TFont& d = menu->ItemFont;
-  char head[256];
-  std::snprintf(head, sizeof head, "%p|%p|%d|%d|%d|%d|%d|%d|%d|%d|%d|%d|%d|%d|%d|%d|%d|%d|%u|%u|%d|%d|%u|%s|%s|",
-                static_cast<const void*>(itemSkin_), static_cast<const void*>(itemPicture_), Bounds.Width(),
-                Bounds.Height(), int(active && !IsDivider()), int(IsDivider()), int(item_->Checked),
-                int(item_->RadioItem), int(item_->Enabled), int(item_->Count() > 0), window_->GlyphColumn(),
-                int(images != nullptr), int(menu->UseSkinFont), f.Height, int(f.Style), f.Charset, d.Height,
-                int(d.Style), unsigned(d.Color), unsigned(item_->ShortCut), d.Charset, int(f.Color),
-                unsigned(f.Color), f.Name.c_str(), d.Name.c_str());
-  return std::string(head) + item_->Name() + '\x01' + item_->Caption;
+  std::string key;
+  key.reserve(160 + item_->Caption.size() + item_->Name().size() + f.Name.size() + d.Name.size());
+  auto add = [&key](long long v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    key.append(buf, r.ptr);
+    key += '|';
+  };
+  add(static_cast<long long>(reinterpret_cast<std::uintptr_t>(itemSkin_)));
+  add(static_cast<long long>(reinterpret_cast<std::uintptr_t>(itemPicture_)));
+  for (long long v : {(long long)Bounds.Width(), (long long)Bounds.Height(), (long long)(active && !IsDivider()),
+                      (long long)IsDivider(), (long long)item_->Checked, (long long)item_->RadioItem,
+                      (long long)item_->Enabled, (long long)(item_->Count() > 0), (long long)window_->GlyphColumn(),
+                      (long long)(images != nullptr), (long long)menu->UseSkinFont, (long long)f.Height,
+                      (long long)f.Style, (long long)f.Charset, (long long)f.Color, (long long)d.Height,
+                      (long long)d.Style, (long long)d.Charset, (long long)d.Color, (long long)item_->ShortCut})
+    add(v);
+  key += f.Name;
+  key += '\x01';
+  key += d.Name;
+  key += '\x01';
+  key += item_->Name();
+  key += '\x01';
+  key += item_->Caption;
+  return key;
 }
 
 void TbsSkinMenuItem::Draw(TCanvas* canvas) {
