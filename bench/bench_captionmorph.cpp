@@ -4,6 +4,9 @@
 //   test clock, each one RedrawObject),
 //   one PaintSkinnedFrame with its caption objects.
 // Goal: the whole morph costs less than one frame paint.
+// The 1024-pixel width matters: a window picture whose row is a multiple of 4 KB put every row of
+// the frame's narrow left and right edges into the same cache sets, and this frame paint cost
+// twice the 1920 x 1080 one of bench_skinform; the platform now pads such rows.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -63,6 +66,7 @@ void BM_FiveStepButtonMorph(benchmark::State& state) {
   for (auto _ : state) {
     w.close->Highlighted = true;
     w.close->MorphFactor = 0;
+    w.close->ChangeLook();  // starts the morph timer, as the mouse entering the button does
     for (int tick = 0; tick < bsFormMetrics::kMorphSteps; ++tick) Clock().Advance(bsFormMetrics::kMorphPeriodMs);
     benchmark::DoNotOptimize(w.form.FrameImage().Image().constBits());
   }
