@@ -58,12 +58,16 @@ SkinnedWindow& Window() {
   return *window;
 }
 
+// Popup windows whose paints are counted (windows are reused across runs).
+std::vector<TbsSkinPopupWindow*> counted;
+long paints = 0;
+
 void BM_SystemMenuPressToPainted(benchmark::State& state) {
   SkinnedWindow& w = Window();
   const LPARAM at = w.CaptionPoint();
   TbsSkinMenu* menu = w.sf->SkinMenu();
-  long rows = 0, opens = 0, paints = 0;
-  std::vector<TbsSkinPopupWindow*> counted;
+  long rows = 0, opens = 0;
+  paints = 0;
   for (auto _ : state) {
     w.form.Perform(WM_NCRBUTTONDOWN, HTCAPTION, at);
     if (!menu->IsOpen()) {
@@ -82,7 +86,7 @@ void BM_SystemMenuPressToPainted(benchmark::State& state) {
     if (std::find(counted.begin(), counted.end(), popup) == counted.end()) {
       counted.push_back(popup);
       TWndMethod proc = popup->WindowProc;
-      popup->WindowProc = [proc, &paints](TMessage& m) {
+      popup->WindowProc = [proc](TMessage& m) {
         if (m.Msg == WM_ERASEBKGND) ++paints;
         proc(m);
       };

@@ -73,6 +73,8 @@ bool TbsSkinForm::MenuHook(TMessage& msg) {
 }
 
 bool TbsSkinForm::MenuCancelPreStep(unsigned msg) {
+  // A skin change makes the menu's kept row looks stale.
+  if (msg == WM_SKINDATA_CHANGED || msg == WM_SKINDATA_STRINGSCHANGED) skinMenu_->InvalidateLooks();
   if (!IsMenuCancelling(msg)) return false;
   if (skinMenu_->IsOpen()) skinMenu_->CloseAll();
   else if (menuOpen_) EndMenuMode();

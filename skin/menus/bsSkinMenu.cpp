@@ -1,6 +1,7 @@
 #include "bsSkinMenu.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "Forms.h"
 #include "ImgList.h"
@@ -258,9 +259,28 @@ void TbsSkinPopupWindow::ShowMerged(const TRect& anchor, TMenuItem* first, TMenu
 void TbsSkinPopupWindow::PaintWindow(TCanvas* canvas) {
   const int w = Width(), h = Height();
   if (w <= 0 || h <= 0) return;
+  // The frame and background of one size look alike from menu to menu: the menu keeps them (the
+  // kept picture is shared until the rows are drawn on this copy).
+  char key[96];
+  std::snprintf(key, sizeof key, "frame|%p|%d|%d|%d|%d", static_cast<const void*>(framePicture_), w, h,
+                int(scrolling_), images_ ? glyphColumn_ : -1);
   TBitmap bmp;
-  bmp.SetPixelFormat(pf24bit);
-  bmp.SetSize(w, h);
+  if (const TBitmap* frame = menu_->FindLook(key)) {
+    bmp = *frame;
+  } else {
+    bmp.SetPixelFormat(pf24bit);
+    bmp.SetSize(w, h);
+    PaintBackground(bmp);
+    menu_->KeepLook(key, bmp);
+  }
+  TCanvas* c = bmp.Canvas();
+  for (int i = firstVisible_; i < firstVisible_ + shownCount_ && i < ItemCount(); ++i) Row(i)->Draw(c);
+  if (scrolling_) DrawMarkers(c);
+  canvas->Draw(0, 0, bmp);
+}
+
+void TbsSkinPopupWindow::PaintBackground(TBitmap& bmp) {
+  const int w = bmp.Width(), h = bmp.Height();
   TCanvas* c = bmp.Canvas();
   if (windowSkin_) {
     const TRect src = Rect(0, 0, framePicture_->Width(), framePicture_->Height());
@@ -280,9 +300,6 @@ void TbsSkinPopupWindow::PaintWindow(TCanvas* canvas) {
     c->Brush.Color = clWindow;
     c->FrameRect(Rect(1, 1, w - 1, h - 1));
   }
-  for (int i = firstVisible_; i < firstVisible_ + shownCount_ && i < ItemCount(); ++i) Row(i)->Draw(c);
-  if (scrolling_) DrawMarkers(c);
-  canvas->Draw(0, 0, bmp);
 }
 
 void TbsSkinPopupWindow::DrawMarkers(TCanvas* c) {
@@ -605,6 +622,7 @@ void TbsSkinMenu::Notification(TComponent* component, TOperation operation) {
   if (component == commandTarget_) commandTarget_ = nullptr;
   if (component == menuSkin_) {
     menuSkin_ = nullptr;
+    looksValid_ = false;
     CloseFrom(0);
   }
 }
@@ -638,6 +656,7 @@ void TbsSkinMenu::ShowMenu(TControl* source, TbsSkinData* skin, int startIndex, 
   source_ = source;
   if (source_) source_->FreeNotification(this);
   GetMonitorArea(hostForm_, true, screenArea_);
+  if (menuSkin_ != skin) looksValid_ = false;
   if (menuSkin_ && menuSkin_ != skin) menuSkin_->RemoveFreeNotification(this);
   menuSkin_ = skin;
   if (menuSkin_) menuSkin_->FreeNotification(this);
@@ -656,6 +675,7 @@ void TbsSkinMenu::ShowMergedMenu(TControl* source, TbsSkinData* skin, int startI
   source_ = source;
   if (source_) source_->FreeNotification(this);
   GetMonitorArea(hostForm_, true, screenArea_);
+  if (menuSkin_ != skin) looksValid_ = false;
   if (menuSkin_ && menuSkin_ != skin) menuSkin_->RemoveFreeNotification(this);
   menuSkin_ = skin;
   if (menuSkin_) menuSkin_->FreeNotification(this);
@@ -718,6 +738,20 @@ void TbsSkinMenu::FreeClosed() {
     for (TbsSkinPopupWindow* w : spare_) delete w;
     spare_.clear();
   }
+}
+
+const TBitmap* TbsSkinMenu::FindLook(const std::string& key) {
+  if (!looksValid_) {
+    rowLooks_.clear();
+    looksValid_ = true;
+  }
+  auto it = rowLooks_.find(key);
+  return it == rowLooks_.end() ? nullptr : &it->second;
+}
+
+void TbsSkinMenu::KeepLook(const std::string& key, const TBitmap& look) {
+  if (rowLooks_.size() >= kRowLookCache) rowLooks_.clear();
+  rowLooks_[key] = look;
 }
 
 int TbsSkinMenu::TextWidth(const TFont& font, const std::string& text) {

@@ -52,6 +52,7 @@ constexpr int kDefaultExtra = 10;        // built-in look: added to the measured
 constexpr int kFadeStep = 3;
 constexpr int kSpareWindows = 4;        // closed windows kept for reuse
 constexpr std::size_t kTextWidthCache = 512;  // row texts whose widths are kept
+constexpr std::size_t kRowLookCache = 256;    // composed row looks kept
 constexpr int kShortcutGap = 16;         // the shortcut ends this far before the text's right edge
 constexpr int kDefaultShortcutGap = 19;
 }  // namespace bsMenuMetrics
@@ -89,6 +90,9 @@ class TbsSkinMenuItem {
   void DrawSkinned(TBitmap& bmp);
   void DrawDefault(TBitmap& bmp);
   void MakeStateImage(TBitmap& bmp, bool active);
+  // The key of the row's look in the menu's look cache; empty when the look is not kept (drawn
+  // by its owner, with an image of an image list, or half way through a morph).
+  std::string LookKey(bool active) const;
   void DrawContent(TCanvas* c, const TRect& r, int glyphColumn, int shortcutGap, TColor textColor, bool builtIn,
                    bool active);
 
@@ -146,6 +150,7 @@ class TbsSkinPopupWindow : public TPopupWindow {
   void Open(const TRect& anchor, bool popupUp, bool isSubmenu);
   void LayoutRows();
   void PaintWindow(TCanvas* canvas);
+  void PaintBackground(TBitmap& bmp);
   void DrawMarkers(TCanvas* canvas);
   void PollMouse();
   void TrackAt(TPoint p);
@@ -231,6 +236,11 @@ class TbsSkinMenu : public TComponent {
   void CancelPending(TbsSkinMenuItem* row);
   // The width of a row's text in a font; measured once per font and text.
   int TextWidth(const TFont& font, const std::string& text);
+  // Composed row looks, by everything a look is made of (see TbsSkinMenuItem::Draw). A skin
+  // change marks them stale (the form tells the menu); they are then dropped at the next use.
+  const TBitmap* FindLook(const std::string& key);
+  void KeepLook(const std::string& key, const TBitmap& look);
+  void InvalidateLooks() { looksValid_ = false; }
 
  private:
   TbsSkinPopupWindow* NewWindow();
@@ -255,5 +265,7 @@ class TbsSkinMenu : public TComponent {
   // it is emptied when it grows past its bound.
   std::map<std::string, int> textWidths_;
   TBitmap measure_;
+  std::map<std::string, TBitmap> rowLooks_;
+  bool looksValid_ = true;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

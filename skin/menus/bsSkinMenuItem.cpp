@@ -1,6 +1,9 @@
 // The menu rows: drawn from the skin's menu item description or in the built-in look, with the
 // marks and glyphs of their items, cross-fading between the normal and highlighted images.
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
 
 #include "ImgList.h"
 #include "Timers.h"
@@ -98,16 +101,59 @@ void TbsSkinMenuItem::Refresh() {
   }
 }
 
+std::string TbsSkinMenuItem::LookKey(bool active) const {
+  if (item_->OnDrawItem) return "";
+  TImageList* images = window_->Images();
+  if (images && item_->ImageIndex >= 0 && item_->ImageIndex < images->Count()) return "";
+  if (CanMorph() && !IsDivider() && MorphFraction != (active ? 1.0 : 0.0)) return "";
+  const TbsSkinMenu* menu = window_->Menu();
+  const TFont& f = window_->RowFont();
+  const TFont& d = menu->ItemFont;
+  std::string key;
+  key.reserve(160 + item_->Caption.size() + item_->Name().size() + f.Name.size() + d.Name.size());
+  auto add = [&key](long long v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    key.append(buf, r.ptr);
+    key += '|';
+  };
+  add(static_cast<long long>(reinterpret_cast<std::uintptr_t>(itemSkin_)));
+  add(static_cast<long long>(reinterpret_cast<std::uintptr_t>(itemPicture_)));
+  for (long long v : {(long long)Bounds.Width(), (long long)Bounds.Height(), (long long)(active && !IsDivider()),
+                      (long long)IsDivider(), (long long)item_->Checked, (long long)item_->RadioItem,
+                      (long long)item_->Enabled, (long long)(item_->Count() > 0), (long long)window_->GlyphColumn(),
+                      (long long)(images != nullptr), (long long)menu->UseSkinFont, (long long)f.Height,
+                      (long long)f.Style, (long long)f.Charset, (long long)f.Color, (long long)d.Height,
+                      (long long)d.Style, (long long)d.Charset, (long long)d.Color, (long long)item_->ShortCut})
+    add(v);
+  key += f.Name;
+  key += '\x01';
+  key += d.Name;
+  key += '\x01';
+  key += item_->Name();
+  key += '\x01';
+  key += item_->Caption;
+  return key;
+}
+
 void TbsSkinMenuItem::Draw(TCanvas* canvas) {
   if (!InRange) return;
   const int w = Bounds.Width(), h = Bounds.Height();
   if (w <= 0 || h <= 0) return;
+  // Rows look alike from menu to menu: a look composed once is kept by the menu.
+  const std::string key = LookKey(Active());
+  if (!key.empty())
+    if (const TBitmap* look = window_->Menu()->FindLook(key)) {
+      canvas->Draw(Bounds.Left, Bounds.Top, *look);
+      return;
+    }
   TBitmap bmp;
   bmp.SetPixelFormat(pf24bit);
   bmp.SetSize(w, h);
   if (itemSkin_) DrawSkinned(bmp);
   else DrawDefault(bmp);
   canvas->Draw(Bounds.Left, Bounds.Top, bmp);
+  if (!key.empty()) window_->Menu()->KeepLook(key, bmp);
 }
 
 void TbsSkinMenuItem::DrawSkinned(TBitmap& bmp) {

@@ -165,6 +165,45 @@ TEST(SkinMenuPlace, TallerThanTheWorkAreaIsCutAndPutBeside) {
   EXPECT_EQ(p->Left(), x + 1);
 }
 
+bool SamePixels(TBitmap& a, TBitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.Canvas()->Pixel(x, y) != b.Canvas()->Pixel(x, y)) return false;
+  return true;
+}
+
+// Rows and frames are kept by the menu between menus: a menu opened again looks as the first
+// time, and after a skin change it takes the new skin's looks.
+TEST(SkinMenuLooks, KeptLooksAreTheSameAndASkinChangeDropsThem) {
+  TTestClock clock;
+  TMenuWindow w;
+  for (const char* c : {"One", "Two", "-", "Three"}) w.Add(w.menu->Items(), c);
+  w.Open(Point(300, 200));
+  TBitmap first = w.Window()->Picture();
+  w.HoverRow(clock, w.Window(), 1);  // a highlighted look is composed as well
+  w.Engine()->CloseFrom(0);
+  QApplication::processEvents();
+  w.Open(Point(300, 200));
+  TBitmap again = w.Window()->Picture();
+  EXPECT_TRUE(SamePixels(first, again));
+  w.Engine()->CloseFrom(0);
+
+  auto* ember = new TbsCompressedStoredSkin(&w.form);
+  ember->PackFromIniFile(std::string(POINTZERO_FIXTURES) + "/skin/ember/SKIN.INI");
+  w.data->LoadCompressedStoredSkin(ember);
+  w.Open(Point(300, 200));
+  TbsSkinPopupWindow* p = w.Window();
+  TBitmap shown = p->Picture();
+  if (p->Skinned()) {
+    TBitmap* frame = w.data->ActivePicture(w.data->PopupWindow.WindowPictureIndex);
+    EXPECT_EQ(shown.Canvas()->Pixel(0, 0), frame->Canvas()->Pixel(0, 0));
+  } else {
+    EXPECT_EQ(shown.Canvas()->Pixel(0, 0), ColorToRGB(clBtnShadow));
+  }
+  EXPECT_FALSE(SamePixels(first, shown));
+}
+
 // ---- the mouse ----------------------------------------------------------------------------------
 
 TEST(SkinMenuMouse, PollHighlightsTheRowUnderTheMouse) {
