@@ -1,14 +1,19 @@
 // A caption button's complete change of look against a whole frame paint of the same window
 // (1024 x 768, the product's skin), in the same run:
-//   the five-step morph of the close button (five morph ticks, each one RedrawObject),
+//   the five-step morph of the close button (five morph ticks of the platform's timers, moved by a
+//   test clock, each one RedrawObject),
 //   one PaintSkinnedFrame with its caption objects.
 // Goal: the whole morph costs less than one frame paint.
+// The 1024-pixel width matters: a window picture whose row is a multiple of 4 KB put every row of
+// the frame's narrow left and right edges into the same cache sets, and this frame paint cost
+// twice the 1920 x 1080 one of bench_skinform; the platform now pads such rows.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
 #include "Forms.h"
 #include "Graphics.h"
+#include "Timers.h"
 #include "ProductSkin.h"
 #include "bsSkinData.h"
 #include "bsSkinForm.h"
@@ -40,7 +45,14 @@ struct SkinnedWindow {
   }
 };
 
+// The morph ticks come from the platform's timers, moved by a test clock.
+TTestClock& Clock() {
+  static TTestClock clock;
+  return clock;
+}
+
 SkinnedWindow& Window() {
+  Clock();
   static SkinnedWindow w;
   return w;
 }
@@ -54,7 +66,8 @@ void BM_FiveStepButtonMorph(benchmark::State& state) {
   for (auto _ : state) {
     w.close->Highlighted = true;
     w.close->MorphFactor = 0;
-    for (int tick = 0; tick < 5; ++tick) w.sf->MorphStepTimerTick();
+    w.close->ChangeLook();  // starts the morph timer, as the mouse entering the button does
+    for (int tick = 0; tick < bsFormMetrics::kMorphSteps; ++tick) Clock().Advance(bsFormMetrics::kMorphPeriodMs);
     benchmark::DoNotOptimize(w.form.FrameImage().Image().constBits());
   }
   w.sf->StopTimers();

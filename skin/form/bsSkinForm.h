@@ -18,8 +18,6 @@
 #include "bsSkinFormGeometry.h"
 #include "bsSkinFormObjects.h"
 
-class QTimer;
-
 // Caption buttons and system-menu items a skinned form allows: biSystemMenu, biMinimize and
 // biMaximize of the platform's border icons, plus these two.
 enum TbsBorderIcon : unsigned { biRollUp = 16, biMinimizeToTray = 32 };
@@ -165,11 +163,8 @@ class TbsSkinForm : public TComponent {
   void ResetObjectStates();
   // Repaints one object straight onto the window picture (redraw flag set).
   void RedrawObject(TbsActiveSkinObject* obj);
-  // The three timers: hover tracking, morph steps, animation frames (periods in bsFormMetrics).
-  // Their ticks are these handlers.
-  void HoverTimerTick();
-  void MorphStepTimerTick();
-  void FrameStepTimerTick();
+  // The three timers (platform timers): hover tracking, morph steps, animation frames (periods in
+  // bsFormMetrics).
   void StartHoverTimer();
   void StartMorphTimer();
   void StartFrameTimer();
@@ -203,6 +198,9 @@ class TbsSkinForm : public TComponent {
   void SetRolledUp(bool value);
   // Caption double-click: restore, maximize, or roll up / down.
   void CaptionDoubleClick();
+  // A window about to show keeps its designed position, moved (and, larger than the work area,
+  // sized) into the work area of its monitor so that its caption and buttons are on screen.
+  void KeepOnWorkArea();
   // Moves left/top to an edge of the work area when closer than MagneticSize.
   void SnapToEdges(int& left, int& top);
   // Minimize to the tray; the tray icon comes with the tray, so without one nothing happens.
@@ -244,6 +242,9 @@ class TbsSkinForm : public TComponent {
   void SetLayered(bool on);
   bool layered_ = false;
   void AlphaTimer();
+  void HoverTimerTick();
+  void MorphStepTimerTick();
+  void FrameStepTimerTick();
   // The alpha of the running fade-in (0 while none runs).
   int fadeAlpha_ = 0;
   TBitmap smallIcon_;
@@ -273,7 +274,12 @@ class TbsSkinForm : public TComponent {
   // The dirty flag of the kept strips, and the picture they were composed from.
   bool stripsValid_ = false;
   const TBitmap* stripsSource_ = nullptr;
-  QTimer* hoverTimer_ = nullptr;
-  QTimer* morphStepTimer_ = nullptr;
-  QTimer* frameStepTimer_ = nullptr;
+  int stripsWidth_ = 0, stripsHeight_ = 0;
+  // The picture the strips come from, in the strips' format (made again when the picture or the
+  // skin changes).
+  TBitmap sourceCopy_;
+  const TBitmap* sourceCopyOf_ = nullptr;
+  TTimer* hoverTimer_ = nullptr;
+  TTimer* morphStepTimer_ = nullptr;
+  TTimer* frameStepTimer_ = nullptr;
 };
