@@ -1,4 +1,6 @@
 #include "bsSkinForm.h"
+#include "bsSkinHint.h"
+#include "bsTrayIcon.h"
 
 #include <algorithm>
 #include <cstring>
@@ -108,6 +110,9 @@ TbsSkinForm::TbsSkinForm(TComponent* owner) : TComponent(owner) {
 TbsSkinForm::~TbsSkinForm() {
   BeginDestroy();
   StopTimers();
+  // The tray icon may outlive this component: its double click must not reach it any more.
+  if (trayIcon_ && trayRestoreIsDblClick_) trayIcon_->OnDblClick = nullptr;
+  if (skinHint_) skinHint_->HideObjectHint();
   if (form_ && !form_->Destroying()) form_->WindowProc = previousWindowProc_;
   if (skinData_) skinData_->RemoveFreeNotification(this);
   if (menusSkinData_) menusSkinData_->RemoveFreeNotification(this);
@@ -117,6 +122,11 @@ void TbsSkinForm::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation != opRemove) return;
   if (component == menusSkinData_) menusSkinData_ = nullptr;
+  if (component == trayIcon_) {
+    trayIcon_ = nullptr;
+    trayRestoreIsDblClick_ = false;
+  }
+  if (component == skinHint_) skinHint_ = nullptr;
   if (component == skinData_) {
     skinData_ = nullptr;
     // The form falls back to its default frame; the freed set's objects go with it.

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "bsSkinForm.h"
+#include "bsSkinHint.h"
+#include "bsTrayIcon.h"
 #include "bsUtils.h"
 
 using namespace bsFormMetrics;
@@ -40,8 +42,49 @@ void TbsSkinForm::RunObjectCommand(int command) {
   }
 }
 
+void TbsSkinForm::SetTrayIcon(TbsTrayIcon* icon) {
+  if (trayIcon_ == icon) return;
+  if (trayIcon_) {
+    if (trayRestoreIsDblClick_) trayIcon_->OnDblClick = nullptr;
+    RemoveFreeNotification(trayIcon_);
+  }
+  trayIcon_ = icon;
+  trayRestoreIsDblClick_ = false;
+  if (!icon) return;
+  FreeNotification(icon);
+  if (!AlwaysShowInTray) icon->SetIconVisible(false);
+  icon->MinimizeToTray = false;
+  if (!icon->OnDblClick) {
+    icon->OnDblClick = [this](TComponent*) { TrayRestore(); };
+    trayRestoreIsDblClick_ = true;
+  }
+}
+
 void TbsSkinForm::TrayMinimize() {
-  // Minimizing to the tray needs the tray icon, which this program does not have yet.
+  if (!trayIcon_) return;
+  trayIcon_->MinimizeToTray = true;
+  // The tray icon hears the application minimized: it hides the application and shows itself.
+  Application()->Minimize();
+  if (OnMinimizeToTray) OnMinimizeToTray(this);
+}
+
+void TbsSkinForm::TrayRestore() {
+  if (!trayIcon_) return;
+  trayIcon_->MinimizeToTray = false;
+  trayIcon_->ShowApplication();
+  Application()->Restore();
+  if (!AlwaysShowInTray) trayIcon_->SetIconVisible(false);
+  if (OnRestoreFromTray) OnRestoreFromTray(this);
+}
+
+void TbsSkinForm::SetSkinHint(TbsSkinHint* hint) {
+  if (skinHint_ == hint) return;
+  if (skinHint_) {
+    skinHint_->HideObjectHint();
+    RemoveFreeNotification(skinHint_);
+  }
+  skinHint_ = hint;
+  if (hint) FreeNotification(hint);
 }
 
 void TbsSkinForm::SetSkinWindowState(TWindowState state) {

@@ -5,6 +5,7 @@
 #include "Forms.h"
 #include "Input.h"
 #include "SysInfo.h"
+#include "Toolkit.h"
 
 namespace {
 // Mouse messages of the shell's callback that the icon answers.
@@ -166,6 +167,7 @@ void TbsTrayIcon::ShowApplication() {
   Application()->Handle()->SetVisible(true);
   main->SetVisible(true);
   if (main->WindowState() == wsMinimized) main->SetWindowState(wsNormal);
+  ActivateForm(main);  // back in front, as the user asked for it
 }
 
 void TbsTrayIcon::HideApplication() {
