@@ -7,6 +7,9 @@
 
 #include "bsEffects.h"
 #include "bsUtils.h"
+#include "Input.h"
+#include "Menus.h"
+#include "bsSkinMenu.h"
 
 using namespace bsFormMetrics;
 
@@ -97,6 +100,8 @@ TbsSkinForm::TbsSkinForm(TComponent* owner) : TComponent(owner) {
   hoverTimer_ = timer(kHoverPeriodMs, &TbsSkinForm::HoverTimerTick);
   morphStepTimer_ = timer(kMorphPeriodMs, &TbsSkinForm::MorphStepTimerTick);
   frameStepTimer_ = timer(kFramePeriodMs, &TbsSkinForm::FrameStepTimerTick);
+  skinMenu_ = new TbsSkinMenu(this, form_);
+  ownSystemMenu_ = new TPopupMenu(this);
 
   form_->BorderIcons = 0;
   form_->AutoScroll = false;
@@ -113,6 +118,8 @@ TbsSkinForm::~TbsSkinForm() {
   // The tray icon may outlive this component: its double click must not reach it any more.
   if (trayIcon_ && trayRestoreIsDblClick_) trayIcon_->OnDblClick = nullptr;
   if (skinHint_) skinHint_->HideObjectHint();
+  if (menuHook_) UnhookMessages(menuHook_);
+  menuHook_ = 0;
   if (form_ && !form_->Destroying()) form_->WindowProc = previousWindowProc_;
   if (skinData_) skinData_->RemoveFreeNotification(this);
   if (menusSkinData_) menusSkinData_->RemoveFreeNotification(this);
@@ -197,9 +204,11 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
   auto previous = [&] {
     if (previousWindowProc_) previousWindowProc_(msg);
   };
+  MenuCancelPreStep(msg.Msg);
   switch (msg.Msg) {
     case WM_DESTROY:
       StopTimers();
+      if (skinMenu_->IsOpen()) skinMenu_->CloseAll();
       previous();
       break;
     case WM_SIZE:
@@ -277,8 +286,7 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       previous();
       break;
     case WM_SKINMENU_CLOSED:
-      // The rest of leaving menu mode comes with the skinned menus.
-      ReleaseMenuObject();
+      EndMenuMode();
       previous();
       break;
     case WM_SKINDATA_STRINGSCHANGED:
@@ -332,8 +340,10 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       }
       break;
     case WM_SYSCOMMAND:
-      // The menu key opens the skinned menus (or nothing) instead of the system's menu loop.
+      // The menu key opens the skinned menus (or nothing) instead of the system's menu loop;
+      // Alt+Space opens the system menu.
       if ((unsigned(msg.WParam) & 0xFFF0u) != SC_KEYMENU) previous();
+      else KeyMenu(int(msg.LParam));
       break;
     case WM_SIZING:
       if (InSizeMove && FullWindowDrag) {

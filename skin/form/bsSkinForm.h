@@ -31,6 +31,10 @@ constexpr int HTOBJECT = 19;
 
 // What a skinned control offers the form when a skin data set changes: the set it uses, and the
 // two steps of the change (before the load, after it).
+class TbsSkinMenu;
+class TMenuItem;
+class TPopupMenu;
+
 class TbsSkinChangeClient {
  public:
   virtual ~TbsSkinChangeClient() = default;
@@ -187,7 +191,22 @@ class TbsSkinForm : public TComponent {
   // When the menus close: the first pressed button with a menu is released, or else the first
   // animation whose menu is shown plays back to its first frame.
   void ReleaseMenuObject();
+  // The menu engine of this window, and menu mode: while a skinned menu opened from this window
+  // is on screen, the form takes every key press (the menu's keys) and the wheel before any
+  // control does.
+  TbsSkinMenu* SkinMenu() const { return skinMenu_; }
+  void EnterMenuMode();
+  void EndMenuMode();
+  bool MenuOpen() const { return menuOpen_; }
+  TNotifyEvent OnSkinMenuOpen;
+  TNotifyEvent OnSkinMenuClose;
+  // The items shown as the system menu (the form's own, rebuilt for the window's state, or those
+  // of SystemMenu).
+  TMenuItem* SystemMenuItems();
+  // The menu a system-menu button opens: SystemMenu, or the form's own system menu.
+  TComponent* SystemMenuSource() const;
   // The system menu that the system-menu button attaches (none until the menus exist).
+  // A popup menu (TPopupMenu) whose items replace the system menu's.
   TComponent* SystemMenu = nullptr;
   // The object's rectangle in screen coordinates (for menus opened under it).
   TRect ObjectScreenRect(const TbsActiveSkinObject* obj) const;
@@ -300,4 +319,13 @@ class TbsSkinForm : public TComponent {
   TTimer* hoverTimer_ = nullptr;
   TTimer* morphStepTimer_ = nullptr;
   TTimer* frameStepTimer_ = nullptr;
+  // Menus (bsSkinFormMenus).
+  bool MenuCancelPreStep(unsigned msg);
+  bool MenuHook(TMessage& msg);
+  void KeyMenu(int key);
+  void ForwardMenuSettings();
+  TbsSkinMenu* skinMenu_ = nullptr;
+  TPopupMenu* ownSystemMenu_ = nullptr;
+  bool menuOpen_ = false;
+  int menuHook_ = 0;
 };

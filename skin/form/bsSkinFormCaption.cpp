@@ -223,16 +223,7 @@ TRect TbsSkinForm::ObjectScreenRect(const TbsActiveSkinObject* obj) const {
   return r;
 }
 
-bool TbsSkinForm::ShowObjectMenu(TbsActiveSkinObject*, TComponent*, const TRect&) {
-  // The skinned menu engine opens menus here (entering menu mode first). It is not part of the
-  // program yet, so no menu opens.
-  return false;
-}
-
-bool TbsSkinForm::ShowSystemMenuAt(TPoint) {
-  // The system menu opens through the skinned menu engine (see ShowObjectMenu).
-  return false;
-}
+// ShowObjectMenu and ShowSystemMenuAt: bsSkinFormMenus.
 
 void TbsSkinForm::ReleaseMenuObject() {
   for (auto& obj : FrameObjects) {
