@@ -1,5 +1,6 @@
 #include "bsSkinForm.h"
 #include "bsSkinHint.h"
+#include "bsSkinPopupMenu.h"
 #include "bsTrayIcon.h"
 
 #include <algorithm>
@@ -134,6 +135,7 @@ void TbsSkinForm::Notification(TComponent* component, TOperation operation) {
     trayRestoreIsDblClick_ = false;
   }
   if (component == skinHint_) skinHint_ = nullptr;
+  if (component == trayMenu_) trayMenu_ = nullptr;
   if (component == skinData_) {
     skinData_ = nullptr;
     // The form falls back to its default frame; the freed set's objects go with it.
@@ -145,6 +147,7 @@ void TbsSkinForm::SetSkinData(TbsSkinData* data) {
   if (skinData_ && skinData_ != data) skinData_->RemoveFreeNotification(this);
   skinData_ = data;
   if (skinData_) skinData_->FreeNotification(this);
+  if (trayMenu_) trayMenu_->SetSkinData(data);
   ApplySkin();
 }
 

@@ -20,6 +20,7 @@
 
 class TbsSkinHint;
 class TbsTrayIcon;
+class TbsSkinPopupMenu;
 
 // Caption buttons and system-menu items a skinned form allows: biSystemMenu, biMinimize and
 // biMaximize of the platform's border icons, plus these two.
@@ -235,6 +236,9 @@ class TbsSkinForm : public TComponent {
   // AlwaysShowInTray). Nothing without a tray icon.
   void TrayMinimize();
   void TrayRestore();
+  // The tray menu (made on first use, owned by the form): Restore (TrayRestore), a divider,
+  // Close (asks the form to close). A tray icon without a menu of its own gets it.
+  TbsSkinPopupMenu* TrayMenu();
   // The hint component that shows the caption objects' hints while ShowObjectHint is on.
   TbsSkinHint* SkinHint() const { return skinHint_; }
   void SetSkinHint(TbsSkinHint* hint);
@@ -255,6 +259,7 @@ class TbsSkinForm : public TComponent {
   bool ObjectHintsOn() const { return ShowObjectHint && skinHint_ != nullptr; }
   TbsTrayIcon* trayIcon_ = nullptr;
   bool trayRestoreIsDblClick_ = false;  // the icon's double click is TrayRestore, set here
+  TbsSkinPopupMenu* trayMenu_ = nullptr;
   TbsSkinHint* skinHint_ = nullptr;
   void UpdateFrame();
   int HitTestSkinned(const TbsSkinFormGeometry& g, int x, int y);

@@ -5,6 +5,7 @@
 
 #include "bsSkinForm.h"
 #include "bsSkinHint.h"
+#include "bsSkinPopupMenu.h"
 #include "bsTrayIcon.h"
 #include "bsUtils.h"
 
@@ -54,6 +55,7 @@ void TbsSkinForm::SetTrayIcon(TbsTrayIcon* icon) {
   FreeNotification(icon);
   if (!AlwaysShowInTray) icon->SetIconVisible(false);
   icon->MinimizeToTray = false;
+  if (!icon->PopupMenu()) icon->SetPopupMenu(TrayMenu());
   if (!icon->OnDblClick) {
     icon->OnDblClick = [this](TComponent*) { TrayRestore(); };
     trayRestoreIsDblClick_ = true;
@@ -75,6 +77,30 @@ void TbsSkinForm::TrayRestore() {
   Application()->Restore();
   if (!AlwaysShowInTray) trayIcon_->SetIconVisible(false);
   if (OnRestoreFromTray) OnRestoreFromTray(this);
+}
+
+TbsSkinPopupMenu* TbsSkinForm::TrayMenu() {
+  if (trayMenu_) return trayMenu_;
+  trayMenu_ = new TbsSkinPopupMenu(form_);
+  FreeNotification(trayMenu_);
+  trayMenu_->SetSkinData(menusSkinData_ ? menusSkinData_ : skinData_);
+  TbsResourceStrData* strings = skinData_ ? skinData_->ResourceStrData() : nullptr;
+  auto add = [&](const char* name, const char* key, const char* text, TNotifyEvent click) {
+    auto* item = new TMenuItem(nullptr);
+    item->SetName(name);
+    const std::string s = strings ? strings->GetResStr(key) : std::string();
+    item->Caption = s.empty() ? std::string(text) : s;
+    item->OnClick = std::move(click);
+    trayMenu_->Items()->Add(item);
+    return item;
+  };
+  add("TRAY_SF_RESTORE", "MI_RESTORECAPTION", "&Restore", [this](TComponent*) { TrayRestore(); });
+  auto* divider = new TMenuItem(nullptr);
+  divider->Caption = "-";
+  trayMenu_->Items()->Add(divider);
+  add("TRAY_SF_CLOSE", "MI_CLOSECAPTION", "&Close", [this](TComponent*) { form_->Close(); })->ShortCut =
+      ShortCut(VK_F4, ssAlt);
+  return trayMenu_;
 }
 
 void TbsSkinForm::SetSkinHint(TbsSkinHint* hint) {

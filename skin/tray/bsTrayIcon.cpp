@@ -67,6 +67,7 @@ void TbsTrayIcon::Loaded() {
 void TbsTrayIcon::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation == opRemove && component == iconList_) iconList_ = nullptr;
+  if (operation == opRemove && component == popupMenu_) popupMenu_ = nullptr;
 }
 
 // ---- The record and the shell ----------------------------------------------------------------
@@ -209,6 +210,36 @@ void TbsTrayIcon::OwnerWindowMessage(TMessage& msg) {
   }
 }
 
+// ---- The menu --------------------------------------------------------------------------------
+
+void TbsTrayIcon::SetPopupMenu(TbsSkinPopupMenu* menu) {
+  if (popupMenu_) RemoveFreeNotification(popupMenu_);
+  popupMenu_ = menu;
+  if (menu) FreeNotification(menu);
+}
+
+void TbsTrayIcon::PopupAtCursor() {
+  if (!popupMenu_ || !popupMenu_->AutoPopup) return;
+  const TPoint p = GetCursorPos();
+  Application()->ProcessMessages();
+  if (!popupMenu_) return;  // gone while messages ran
+  auto* owner = dynamic_cast<TWinControl*>(Owner());
+  if (owner) owner->BringToFront();
+  popupMenu_->Popup(p.X, p.Y);
+  if (owner) PostMessage(owner, WM_NULL, 0, 0);
+}
+
+void TbsTrayIcon::ClickDefaultMenuItem() {
+  if (!popupMenu_ || !popupMenu_->AutoPopup || PopupByLeftButton) return;
+  TMenuItem* root = popupMenu_->Items();
+  for (int i = 0; i < root->Count(); ++i) {
+    if (root->Items(i)->Default) {
+      root->Items(i)->Click();
+      return;
+    }
+  }
+}
+
 // ---- The shell's callback ------------------------------------------------------------------------
 
 void TbsTrayIcon::WindowProcOfCallback(TMessage& msg) {
@@ -248,7 +279,7 @@ void TbsTrayIcon::WindowProcOfCallback(TMessage& msg) {
       clickPending_ = false;
       doubleClicked_ = true;
       DblClick();
-      if (!PopupByLeftButton) ClickDefaultMenuItem();
+      ClickDefaultMenuItem();
       break;
     case WM_RBUTTONDOWN:
       MouseDown(mbRight, mods | ssRight, p.X, p.Y);

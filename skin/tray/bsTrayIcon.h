@@ -14,6 +14,7 @@
 #include "MessageWindow.h"
 #include "ShellApi.h"
 #include "Timers.h"
+#include "bsSkinPopupMenu.h"
 
 // The shell's callback message to the icon's window, and the icon's identifier.
 constexpr unsigned bsTrayCallbackMessage = 2048;
@@ -48,6 +49,10 @@ class TbsTrayIcon : public TComponent {
   void SetIconVisible(bool v);
   int IconIndex() const { return iconIndex_; }
   void SetIconIndex(int v);
+  // The menu the right button (and with PopupByLeftButton the left one) opens at the cursor.
+  // Cleared when that component is destroyed.
+  TbsSkinPopupMenu* PopupMenu() const { return popupMenu_; }
+  void SetPopupMenu(TbsSkinPopupMenu* menu);
   // The left button press also opens the menu.
   bool PopupByLeftButton = false;
   bool MinimizedOnStart = false;
@@ -87,10 +92,10 @@ class TbsTrayIcon : public TComponent {
   virtual void MouseUp(TMouseButton b, TShiftState s, int x, int y) { if (OnMouseUp) OnMouseUp(this, b, s, x, y); }
   virtual void MouseMove(TShiftState s, int x, int y) { if (OnMouseMove) OnMouseMove(this, s, x, y); }
   virtual void MinimizeAppToTray();
-  // Opens the menu at the cursor; nothing without one. Returns whether a menu opened.
-  virtual bool PopupAtCursor() { return false; }
-  // After a double click: clicks the menu's default item; false without a menu.
-  virtual bool ClickDefaultMenuItem() { return false; }
+  // Opens the menu at the cursor; nothing without one (or one that does not open by itself).
+  virtual void PopupAtCursor();
+  // After a double click: clicks the first default item of the menu's top level.
+  virtual void ClickDefaultMenuItem();
 
  private:
   void FillData();
@@ -100,6 +105,7 @@ class TbsTrayIcon : public TComponent {
   void CycleTick();
   void SingleClickTick();
   TImageList* iconList_ = nullptr;
+  TbsSkinPopupMenu* popupMenu_ = nullptr;
   bool cycleIcons_ = false;
   std::string hint_;
   bool showHint_ = true;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Forms.h"
 #include "MessageWindow.h"
@@ -14,6 +16,8 @@
 #include "Timers.h"
 #include "Toolkit.h"
 #include "bsSkinForm.h"
+#include "bsSkinMenu.h"
+#include "bsSkinPopupMenu.h"
 #include "bsTrayIcon.h"
 
 namespace {
@@ -131,4 +135,81 @@ TEST_F(SkinFormTray, WithoutATrayIconTrayActionsDoNothing) {
   EXPECT_EQ(sf->TrayIcon(), nullptr);
   sf->TrayMinimize();
   EXPECT_FALSE(Application()->Minimized());
+}
+
+namespace {
+// Chooses a row of the open tray menu with the mouse: over it (the menu's poll sees the cursor
+// there), then the release.
+void ChooseRow(TTestClock& clock, TbsSkinMenu* engine, int row) {
+  ASSERT_TRUE(engine->IsOpen());
+  TbsSkinPopupWindow* p = engine->Window(0);
+  const TRect b = p->Row(row)->Bounds;
+  const TPoint at{(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2};
+  SetCursorPos(p->ClientToScreen(at));
+  clock.Advance(bsMenuMetrics::kHoverPoll);
+  p->Perform(WM_LBUTTONUP, 0, MakeLParam(at.X, at.Y));
+}
+}  // namespace
+
+TEST_F(SkinFormTray, TheTrayMenuRestoresAndClosesTheForm) {
+  TTestClock clock;
+  sf->SetTrayIcon(tray);
+  TbsSkinPopupMenu* menu = tray->PopupMenu();
+  ASSERT_EQ(menu, sf->TrayMenu());
+  TMenuItem* items = menu->Items();
+  ASSERT_EQ(items->Count(), 3);
+  EXPECT_EQ(items->Items(0)->Name(), "TRAY_SF_RESTORE");
+  EXPECT_EQ(items->Items(0)->Caption, "&Restore");
+  EXPECT_TRUE(items->Items(1)->IsLine());
+  EXPECT_EQ(items->Items(2)->Name(), "TRAY_SF_CLOSE");
+  EXPECT_EQ(items->Items(2)->ShortCut, ShortCut(VK_F4, ssAlt));
+
+  sf->TrayMinimize();
+  ASSERT_FALSE(form.Visible());
+  SetCursorPos(Point(700, 560));
+  shell.RightClick(tray->CallbackWindow(), bsTrayIconId);
+  ChooseRow(clock, sf->SkinMenu(), 0);
+  EXPECT_FALSE(sf->SkinMenu()->IsOpen());
+  EXPECT_TRUE(form.Visible());
+  EXPECT_FALSE(Application()->Minimized());
+  EXPECT_FALSE(IconShown());
+
+  bool closing = false;
+  form.OnClose = [&](TComponent*, TCloseAction& action) {
+    closing = true;
+    action = caNone;  // the test keeps its form
+  };
+  sf->TrayMinimize();
+  SetCursorPos(Point(700, 560));
+  shell.RightClick(tray->CallbackWindow(), bsTrayIconId);
+  ChooseRow(clock, sf->SkinMenu(), 2);
+  EXPECT_TRUE(closing);
+}
+
+TEST_F(SkinFormTray, ADoubleClickRunsTheMenusDefaultItemAndNoClick) {
+  TTestClock clock;
+  auto* menu = new TbsSkinPopupMenu(&form);
+  std::vector<int> clicked;
+  for (int i = 0; i < 3; ++i) {
+    auto* item = new TMenuItem(nullptr);
+    item->Caption = "item " + std::to_string(i);
+    item->Default = i == 1;
+    item->OnClick = [&clicked, i](TComponent*) { clicked.push_back(i); };
+    menu->Items()->Add(item);
+  }
+  tray->SetPopupMenu(menu);
+  int clicks = 0;
+  tray->OnClick = [&](TComponent*) { ++clicks; };
+  shell.DoubleClick(tray->CallbackWindow(), bsTrayIconId);
+  clock.Advance(GetDoubleClickTime());
+  EXPECT_EQ(clicked, std::vector<int>{1});
+  EXPECT_EQ(clicks, 0);
+  // With the left button opening the menu the default item is left alone.
+  tray->PopupByLeftButton = true;
+  shell.DoubleClick(tray->CallbackWindow(), bsTrayIconId);
+  EXPECT_EQ(clicked, std::vector<int>{1});
+  sf->SkinMenu()->CloseAll();
+  // The menu going away clears the reference.
+  delete menu;
+  EXPECT_EQ(tray->PopupMenu(), nullptr);
 }
