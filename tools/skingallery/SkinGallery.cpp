@@ -108,6 +108,7 @@ TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner) {
   AddPlatformControlsSection();
   AddCheckBoxSection();
   AddLabelSection();
+  AddHintsAndTraySection();
   pageHeight_ = nextTop_ + kMargin - kSectionGap;
   SetBounds(120, 80, kPageWidth, pageHeight_);
   SetClientSize(kPageWidth, pageHeight_);
@@ -118,6 +119,7 @@ TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner) {
   SkinForm->SetBorderIcons(biSystemMenu | biMinimize | biMaximize | biRollUp | biMinimizeToTray);
 
   SkinForm->SetSkinData(SkinData);
+  ConnectHintsAndTray();
 
   StoredSkin = new TbsCompressedStoredSkin(this);
   StoredSkin->SetName("bsCompressedStoredSkin1");
@@ -264,6 +266,32 @@ void TGalleryForm::AddLabelSection() {
   SkinnedDisabledLabel = place("SkinnedDisabledLabel", left, top + kRowHeight - 4, "Disabled label", SkinData, false);
   SkinlessLabel = place("SkinlessLabel", right, top, "Label in its default font", nullptr, true);
   nextTop_ = top + 2 * (kRowHeight - 4) + kSectionGap;
+}
+
+void TGalleryForm::AddHintsAndTraySection() {
+  const int top = BeginSection("Hints and tray");
+  SkinHint = new TbsSkinHint(this);
+  SkinHint->SetName("bsSkinHint1");
+  SkinHint->SetSkinData(SkinData);
+  HintButton = Place<TButton>("HintButton", kMargin, top, kColumnWidth, 25);
+  HintButton->SetCaption("Rest the mouse here");
+  HintButton->SetHint("A skinned hint\r\nof two lines");
+  HintButton->ShowHint = true;
+  TrayButton = Place<TButton>("TrayButton", kMargin + kColumnWidth + 16, top, kColumnWidth, 25);
+  TrayButton->SetCaption("Minimize to tray");
+  TrayButton->SetHint("Hides the gallery; double-click its icon to bring it back");
+  TrayButton->ShowHint = true;
+  TrayButton->OnClick = [this](TComponent*) { SkinForm->TrayMinimize(); };
+  TrayIcon = new TbsTrayIcon(this);
+  TrayIcon->SetName("bsTrayIcon1");
+  TrayIcon->SetHint("Skin gallery");
+  nextTop_ = top + kRowHeight + 6 + kSectionGap;
+}
+
+void TGalleryForm::ConnectHintsAndTray() {
+  SkinForm->ShowObjectHint = true;
+  SkinForm->SetSkinHint(SkinHint);
+  SkinForm->SetTrayIcon(TrayIcon);
 }
 
 void TGalleryForm::UseProductSkin() {
