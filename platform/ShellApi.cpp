@@ -262,9 +262,10 @@ void TDesktopShell::IconDeleted(TControl* window, unsigned id) {
   if (it == trays_.end()) return;
   QSystemTrayIcon* tray = it->second;
   trays_.erase(it);
-  tray->hide();
   QObject::disconnect(tray, nullptr, nullptr, nullptr);
-  // The icon may be deleted from inside its own click: the toolkit finishes with it first.
+  // The icon may be deleted from inside its own click (a double click that restores the program):
+  // hiding the toolkit's icon destroys the tray window that is receiving that click, so the
+  // icon leaves only when the toolkit is done with the event (its destruction hides it).
   tray->deleteLater();
 }
 
