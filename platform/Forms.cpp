@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <link.h>
@@ -650,7 +651,29 @@ void TForm::FramePaint(QEvent*) {
   }
   if (frameImage_.Empty()) return;
   QPainter painter(Widget());
+  // The frame composed in device pixels, while it is current, shows one to one.
+  const double r = DevicePixelRatio();
+  const int dw = int(std::lround(width_ * r)), dh = int(std::lround(height_ * r));
+  if (deviceFrameRatio_ == r && r != 1 && deviceFrame_.Width() == dw && deviceFrame_.Height() == dh) {
+    QImage img = deviceFrame_.Image();
+    img.setDevicePixelRatio(r);
+    painter.drawImage(QRectF(0, 0, width_, height_), img, QRectF(0, 0, dw, dh));
+    return;
+  }
   painter.drawImage(QPoint(0, 0), frameImage_.Image(), QRect(0, 0, width_, height_));
+}
+
+double TForm::DevicePixelRatio() const {
+  if (devicePixelRatio_ > 0) return devicePixelRatio_;
+  return Widget() ? Widget()->devicePixelRatioF() : 1.0;
+}
+
+void TForm::SetDevicePixelRatio(double ratio) { devicePixelRatio_ = ratio > 0 ? ratio : 0; }
+
+void TForm::SetDeviceFrame(const TBitmap& picture, double ratio) {
+  deviceFrame_ = picture;
+  deviceFrameRatio_ = picture.Empty() ? 0 : ratio;
+  if (Widget()) Widget()->update();
 }
 
 void TForm::DefaultNCPaint() {

@@ -154,6 +154,16 @@ class TForm : public TWinControl {
   // TWindowPlacer): the loop above then hands the move or the size to the compositor at the
   // first movement after the press, still between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE.
   bool CompositorPlaces() const;
+  // Device pixels per pixel of the window's screen (QT_SCALE_FACTOR or the monitor's own);
+  // SetDevicePixelRatio fixes it (0: the screen's again), as a test does.
+  double DevicePixelRatio() const;
+  void SetDevicePixelRatio(double ratio);
+  // The frame composed in device pixels at a ratio (round(width x ratio) x round(height x ratio)):
+  // the window shows it instead of the frame picture while the ratio is the window's and the size
+  // fits. An empty picture withdraws it.
+  void SetDeviceFrame(const TBitmap& picture, double ratio);
+  const TBitmap& DeviceFrame() const { return deviceFrame_; }
+  double DeviceFrameRatio() const { return deviceFrameRatio_; }
   // Asks the compositor to maximize, minimize or restore the window (the size it gives comes
   // back as WM_SIZE).
   void AskWindowState(TWindowState state);
@@ -266,6 +276,9 @@ class TForm : public TWinControl {
   // The compositor's loop: handed over (at the first movement), or still to hand over.
   bool systemSizeMove_ = false;
   bool systemSizeMoveStarted_ = false;
+  double devicePixelRatio_ = 0;
+  TBitmap deviceFrame_;
+  double deviceFrameRatio_ = 0;
   bool sizingPaint_ = false;
   TSize paintedSize_;  // window size the frame picture was last drawn for
   TSize sizingSize_;

@@ -410,6 +410,15 @@ void TBitmap::SetPixel(int x, int y, TColor c) {
   }
 }
 
+TBitmap ScaledBitmap(const TBitmap& src, int width, int height, bool smooth) {
+  TBitmap out;
+  if (src.Empty() || width <= 0 || height <= 0) return out;
+  const QImage rgb = src.Image().convertToFormat(QImage::Format_RGB32);
+  out.FromQImage(rgb.scaled(width, height, Qt::IgnoreAspectRatio,
+                            smooth ? Qt::SmoothTransformation : Qt::FastTransformation));
+  return out;
+}
+
 void TBitmap::FromQImage(const QImage& img) {
   if (img.isNull()) { img_ = QImage(); return; }
   switch (img.format()) {

@@ -243,3 +243,7 @@ class TBitmap {
   std::unique_ptr<TCanvas> canvas_;
   QImage paintCopy_;  // pf8bit only, while painting
 };
+
+// A copy of src at width x height: whole pixels repeated (nearest) or, smooth, filtered.
+TBitmap ScaledBitmap(const TBitmap& src, int width, int height, bool smooth);
+

@@ -4,6 +4,7 @@
 #include "bsTrayIcon.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "bsEffects.h"
@@ -498,6 +499,7 @@ void TbsSkinForm::InvalidateGeometry() {
   geometryValid_ = false;
   InvalidateFrameStrips();
   sourceCopyOf_ = nullptr;
+  devicePictureOf_ = nullptr;
 }
 
 const TbsSkinFormGeometry& TbsSkinForm::Geometry() {
@@ -695,6 +697,15 @@ void TbsSkinForm::PaintSkinnedFrame() {
     stripsHeight_ = H;
   }
 
+  PaintWindowFrame(g, d);
+  // On a screen of more device pixels than pixels the frame is composed again at its resolution.
+  const double ratio = form_->DevicePixelRatio();
+  if (ratio != 1) PaintDeviceFrame(g, source, ratio);
+  else if (form_->DeviceFrameRatio() != 0) form_->SetDeviceFrame(TBitmap(), 0);
+}
+
+void TbsSkinForm::PaintWindowFrame(const TbsSkinFormGeometry& g, const TbsSkinData& d) {
+  const int W = g.Width(), H = g.Height();
   TWindowCanvas dc(form_);
   if (RectHeight(g.Client()) > 0) dc->ExcludeClipRect(g.Client());
   const int topH = stripTop_.Height(), bottomH = stripBottom_.Height();
@@ -737,7 +748,82 @@ void TbsSkinForm::PaintSkinnedFrame() {
   }
 }
 
+void TbsSkinForm::PaintDeviceFrame(const TbsSkinFormGeometry& g, TBitmap* source, double ratio) {
+  const TbsSkinData& d = *skinData_;
+  auto at = [ratio](int v) { return int(std::lround(v * ratio)); };
+  auto pointAt = [&](TPoint p) { return Point(at(p.X), at(p.Y)); };
+  auto rectAt = [&](const TRect& r) { return Rect(at(r.Left), at(r.Top), at(r.Right), at(r.Bottom)); };
+  // Whole ratios repeat whole pixels; others filter. The picture is scaled once per ratio.
+  const bool whole = ratio == std::floor(ratio);
+  if (devicePictureOf_ != source || devicePictureRatio_ != ratio) {
+    devicePicture_ = ScaledBitmap(*source, at(source->Width()), at(source->Height()), !whole);
+    devicePictureOf_ = source;
+    devicePictureRatio_ = ratio;
+  }
+  TBitmap& picture = devicePicture_;
+  const int W = at(g.Width()), H = at(g.Height());
+  const int PW = picture.Width(), PH = picture.Height(), dw = W - PW, dh = H - PH;
+  // The picture's points at the device scale, moved to the device size as the geometry moves them:
+  // corner pieces stay whole and every edge falls on a device pixel.
+  const TPoint lt = pointAt(d.LeftTopPoint), rt = pointAt(d.RightTopPoint), lb = pointAt(d.LeftBottomPoint),
+               rb = pointAt(d.RightBottomPoint);
+  const TRect cl = rectAt(d.ClientRect);
+  const TRect client = Rect(cl.Left, cl.Top, W - (PW - cl.Right), H - (PH - cl.Bottom));
+  TBitmap left, top, right, bottom;
+  BuildFrameStrips(lt, rt, lb, rb, cl, lt, Point(rt.X + dw, rt.Y), Point(lb.X, lb.Y + dh), Point(rb.X + dw, rb.Y + dh),
+                   client, &left, &top, &right, &bottom, &picture, Rect(0, 0, PW, PH), W, H, d.LeftStretch, d.TopStretch,
+                   d.RightStretch, d.BottomStretch);
+  TBitmap frame;
+  frame.SetPixelFormat(pf32bit);
+  frame.SetSize(W, H);
+  TCanvas* c = frame.Canvas();
+  c->Draw(0, 0, top);
+  c->Draw(0, top.Height(), left);
+  c->Draw(W - right.Width(), top.Height(), right);
+  c->Draw(0, H - bottom.Height(), bottom);
+  // Each object as it draws at one pixel per pixel, on the strip under it, scaled to its device
+  // rectangle; a caption's text is drawn afterwards at the device's resolution.
+  const bool active = IsFormActive();
+  for (auto& obj : FrameObjects) {
+    if (!obj->Visible || obj->ObjectRect.Width() <= 0 || obj->ObjectRect.Height() <= 0) continue;
+    const TRect r = obj->ObjectRect;
+    const bool inTop = r.Bottom <= g.Client().Top;
+    TBitmap& strip = inTop ? stripTop_ : stripBottom_;
+    TRect under = r;
+    if (!inTop) OffsetRect(under, 0, -g.Client().Bottom);
+    TBitmap piece;
+    piece.SetPixelFormat(pf32bit);
+    piece.SetSize(r.Width(), r.Height());
+    if (!strip.Empty()) piece.Canvas()->CopyRect(Rect(0, 0, r.Width(), r.Height()), *strip.Canvas(), under);
+    auto* caption = dynamic_cast<TbsSkinCaptionObject*>(obj.get());
+    if (caption) caption->TextHidden = true;
+    piece.Canvas()->SetOrigin(-r.Left, -r.Top);
+    obj->Draw(piece.Canvas(), false);
+    piece.Canvas()->SetOrigin(0, 0);
+    if (caption) caption->TextHidden = false;
+    const TRect dr = rectAt(r);
+    c->Draw(dr.Left, dr.Top, ScaledBitmap(piece, dr.Width(), dr.Height(), !whole));
+    if (caption) {
+      c->Save();
+      c->IntersectClipRect(dr);
+      caption->DrawScaledText(c, ratio, caption->Highlighted);
+      c->Restore();
+    }
+  }
+  if (!active && d.AutoRenderingInactiveImage) {
+    TbsEffectBmp e(frame);
+    ApplyInactiveEffect(e, d.InactiveEffect);
+    TBitmap out;
+    out.SetPixelFormat(pf32bit);
+    out.SetSize(W, H);
+    e.Draw(out.Canvas(), 0, 0);
+    frame = out;
+  }
+  form_->SetDeviceFrame(frame, ratio);
+}
+
 void TbsSkinForm::PaintDefaultFrame() {
+  if (form_->DeviceFrameRatio() != 0) form_->SetDeviceFrame(TBitmap(), 0);
   if (FrameObjects.empty()) CreateDefaultButtons();
   const TbsSkinFormGeometry& g = Geometry();
   const int FrameWidth = g.Width(), FrameHeight = g.Height();

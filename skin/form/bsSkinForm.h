@@ -276,6 +276,11 @@ class TbsSkinForm : public TComponent {
   void DrawFrameObjects(const TbsSkinFormGeometry& g, TCanvas* canvas, TPoint topAt, TPoint bottomAt, int topHeight,
                         int bottomHeight);
   void DrawLogo(TCanvas* canvas, int clientWidth, int clientHeight);
+  // The kept strips and the caption objects into the window picture.
+  void PaintWindowFrame(const TbsSkinFormGeometry& g, const TbsSkinData& d);
+  // The frame again in device pixels at a ratio other than 1, for the window to show.
+  void PaintDeviceFrame(const TbsSkinFormGeometry& g, TBitmap* source, double ratio);
+  void RedrawObjectInWindow(TbsActiveSkinObject* obj, const TbsSkinFormGeometry& g);
   void HandleNCCalcSize(TMessage& msg);
   void HandleNCHitTest(TMessage& msg);
   void Press(TMouseButton button, int x, int y);
@@ -321,6 +326,11 @@ class TbsSkinForm : public TComponent {
   // skin changes).
   TBitmap sourceCopy_;
   const TBitmap* sourceCopyOf_ = nullptr;
+  // The picture scaled to the device ratio (made again when the picture, the skin or the ratio
+  // changes).
+  TBitmap devicePicture_;
+  const TBitmap* devicePictureOf_ = nullptr;
+  double devicePictureRatio_ = 0;
   TTimer* hoverTimer_ = nullptr;
   TTimer* morphStepTimer_ = nullptr;
   TTimer* frameStepTimer_ = nullptr;

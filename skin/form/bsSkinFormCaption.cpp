@@ -252,6 +252,15 @@ void TbsSkinForm::RedrawObject(TbsActiveSkinObject* obj) {
   if (!obj || !form_ || form_->Destroying() || form_->BorderStyle() == bsNone) return;
   const TbsSkinFormGeometry& g = Geometry();
   if (skinned_ && (g.Width() < MinTrackWidth() || g.Height() < MinTrackHeight())) return;
+  RedrawObjectInWindow(obj, g);
+  // The frame in device pixels follows.
+  if (skinned_ && form_->DevicePixelRatio() != 1 && stripsValid_) {
+    TBitmap* source = stripsSource_ ? const_cast<TBitmap*>(stripsSource_) : skinData_->Picture.get();
+    PaintDeviceFrame(g, source, form_->DevicePixelRatio());
+  }
+}
+
+void TbsSkinForm::RedrawObjectInWindow(TbsActiveSkinObject* obj, const TbsSkinFormGeometry& g) {
   TWindowCanvas dc(form_);
   if (!skinned_) {
     obj->Draw(dc.Canvas(), true);

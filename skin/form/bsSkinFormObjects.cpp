@@ -1,6 +1,7 @@
 #include "bsSkinFormObjects.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "bsEffects.h"
 #include "bsSkinData.h"
@@ -398,7 +399,45 @@ TRect TbsSkinCaptionObject::CurrentTextRect() const {
   return r;
 }
 
+void TbsSkinCaptionObject::DrawScaledText(TCanvas* c, double scale, bool active) {
+  std::string text = Owner->CaptionText();
+  TRect tr = CurrentTextRect();
+  if (text.empty() || Empty(tr)) return;
+  OffsetRect(tr, ObjectRect.Left, ObjectRect.Top);
+  auto at = [scale](int v) { return int(std::lround(v * scale)); };
+  const TRect t = Rect(at(tr.Left), at(tr.Top), at(tr.Right), at(tr.Bottom));
+  c->Font.Name = FontName;
+  c->Font.Height = at(FontHeight);
+  c->Font.Style = FontStyle;
+  c->Font.Color = active ? ActiveFontColor : FontColor;
+  if (SkinData && SkinData->ResourceStrData()) c->Font.Charset = SkinData->ResourceStrData()->CharSet;
+  else c->Font.Charset = Owner->DefCaptionFont().Charset;
+  TruncateTextToWidth(c, text, t.Width());
+  const TSize ext = c->TextExtent(text);
+  const int y = t.Height() / 2 + t.Top - ext.cy / 2;
+  int x;
+  switch (Alignment) {
+    case taLeftJustify: x = t.Left; break;
+    case taRightJustify: x = t.Right - ext.cx; break;
+    default: x = t.Width() / 2 + t.Left - ext.cx / 2; break;
+  }
+  const int step = std::max(1, at(1));
+  c->Brush.Style = bsClear;
+  const TColor fontColor = c->Font.Color;
+  if (Light) {
+    c->Font.Color = active ? ActiveLightColor : LightColor;
+    c->TextOut(x - step, y - step, text);
+  }
+  if (Shadow) {
+    c->Font.Color = active ? ActiveShadowColor : ShadowColor;
+    c->TextOut(x + step, y + step, text);
+  }
+  c->Font.Color = fontColor;
+  c->TextOut(x, y, text);
+}
+
 void TbsSkinCaptionObject::DrawText(TCanvas* c, int dx, int dy, bool active) {
+  if (TextHidden) return;
   std::string text = Owner->CaptionText();
   const TRect tr = CurrentTextRect();
   if (text.empty() || Empty(tr)) return;

@@ -159,6 +159,11 @@ class TbsSkinCaptionObject : public TbsActiveSkinObject {
   TAlignment Alignment = taCenter;
   TRect TextRect, FrameRect, ActiveFrameRect, FrameTextRect;
   int FrameLeftOffset = 0, FrameRightOffset = 0;
+  // While set, Draw leaves the text out (the frame in device pixels draws it at its resolution).
+  bool TextHidden = false;
+  // The caption text alone at `scale` device pixels per pixel, onto a canvas of the whole window
+  // at that scale, in the skin's font at the device's resolution.
+  void DrawScaledText(TCanvas* canvas, double scale, bool active);
 
  private:
   // The text rect for the current object size (object-relative).

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -445,6 +446,70 @@ TEST(bsSkinFormObjects, AnimationStepsEvery75msToItsLastFrameAndPlaysBackOnLeave
   }
   EXPECT_EQ(frames, (std::vector<int>{4, 4, 3, 3, 3, 2, 2, 2, 1, 1}));
   EXPECT_TRUE(w.Shows(a, w.Active(), Rect(0, 40, 10, 50)));
+}
+
+TEST(bsSkinFormObjects, AtDevicePixelRatiosTheFrameIsComposedInDevicePixels) {
+  for (double ratio : {2.0, 1.5}) {
+    SCOPED_TRACE(ratio);
+    TProductWindow w(Bounds(100, 100, 400, 300));
+    auto at = [ratio](int v) { return int(std::lround(v * ratio)); };
+    w.form.SetCaption("Po");
+    w.form.SetDevicePixelRatio(ratio);
+    w.form.RedrawFrame();
+    ASSERT_EQ(w.form.DeviceFrameRatio(), ratio);
+    const TBitmap device = w.form.DeviceFrame();
+    ASSERT_EQ(device.Width(), at(400));
+    ASSERT_EQ(device.Height(), at(300));
+    // The bottom-left corner piece is the skin picture scaled by the rule: whole pixels repeated
+    // at 2, filtered at 1.5, kept whole (no seam from the strips it is made of).
+    const bool whole = ratio == 2;
+    const TBitmap scaled = ScaledBitmap(w.Frame(), at(PW), at(145), !whole);
+    const TPoint lb = w.data->LeftBottomPoint;
+    const int dh = device.Height() - scaled.Height();
+    int differing = 0;
+    for (int y = at(lb.Y); y < scaled.Height(); ++y)
+      for (int x = 0; x < at(lb.X); ++x)
+        if (device.Pixel(x, y + dh) != scaled.Pixel(x, y)) ++differing;
+    EXPECT_EQ(differing, 0);
+    // The close button where it is drawn: its 1x look scaled, and a click there hits it.
+    auto* close = w.Object("closebutton");
+    const TRect r = close->ObjectRect, dr = Rect(at(r.Left), at(r.Top), at(r.Right), at(r.Bottom));
+    if (whole) {
+      for (int y = dr.Top; y < dr.Bottom; ++y)
+        for (int x = dr.Left; x < dr.Right; ++x)
+          ASSERT_EQ(device.Pixel(x, y), w.form.FrameImage().Pixel(x / 2, y / 2)) << x << "," << y;
+    }
+    const TPoint drawn{(dr.Left + dr.Right) / 2, (dr.Top + dr.Bottom) / 2};
+    const TPoint p{int(drawn.X / ratio), int(drawn.Y / ratio)};
+    EXPECT_EQ(w.sf->HitTestAt(p.X, p.Y), HTOBJECT);
+    w.Hover(p);
+    EXPECT_EQ(w.sf->HotObject(), w.Index("closebutton"));
+    w.Hover(Point(200, 150));
+    // The caption text is drawn at the device's resolution: not the 1x text scaled, and there.
+    auto* caption = w.Object<TbsSkinCaptionObject>("caption1");
+    const TRect cr = caption->ObjectRect, dcr = Rect(at(cr.Left), at(cr.Top), at(cr.Right), at(cr.Bottom));
+    TBitmap oneX;
+    oneX.SetPixelFormat(pf32bit);
+    oneX.SetSize(400, 300);
+    oneX.Canvas()->CopyRect(Rect(0, 0, 400, 300), *const_cast<TBitmap&>(w.form.FrameImage()).Canvas(),
+                            Rect(0, 0, 400, 300));
+    const TBitmap oneXScaled = ScaledBitmap(oneX, at(400), at(300), !whole);
+    w.form.SetCaption("");
+    w.form.RedrawFrame();
+    const TBitmap empty = w.form.DeviceFrame();
+    int notScaled = 0, text = 0;
+    for (int y = dcr.Top; y < dcr.Bottom; ++y)
+      for (int x = dcr.Left; x < dcr.Right; ++x) {
+        if (device.Pixel(x, y) != oneXScaled.Pixel(x, y)) ++notScaled;
+        if (device.Pixel(x, y) != empty.Pixel(x, y)) ++text;
+      }
+    EXPECT_GT(text, 0);
+    EXPECT_GT(notScaled, 0);
+  }
+  // At ratio 1 there is no frame in device pixels: the window shows its picture as before.
+  TProductWindow w(Bounds(100, 100, 400, 300));
+  w.form.RedrawFrame();
+  EXPECT_EQ(w.form.DeviceFrameRatio(), 0);
 }
 
 // ---- window behaviour ---------------------------------------------------------------------------
