@@ -37,6 +37,8 @@ class TMenuItem : public TComponent {
   bool Enabled = true;
   bool Visible = true;
   int ImageIndex = -1;
+  // The item a menu's default action runs (drawn as the default by menus that mark it).
+  bool Default = false;
   std::string Hint;
   TNotifyEvent OnClick;
   TMenuDrawItemEvent OnDrawItem;
@@ -79,6 +81,8 @@ class TPopupMenu : public TMenu {
  public:
   explicit TPopupMenu(TComponent* owner);
   TNotifyEvent OnPopup;
+  // Whether the menu opens by itself where its control offers it (a right click, say).
+  bool AutoPopup = true;
   // Shows the menu at a screen point. The platform draws no menus of its own: a component
   // that shows menus overrides this; the base only fires OnPopup.
   virtual void Popup(int x, int y);

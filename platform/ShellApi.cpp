@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QWidget>
 #include <cstring>
 
 #include "Forms.h"
+#include "MessageWindow.h"
 #include "Text.h"
 
 namespace {
@@ -131,6 +134,21 @@ void TShell::WindowDestroyed(TControl* window) {
   }
 }
 
+void TShell::Restarted() {
+  std::vector<TKey> keys;
+  for (const auto& [key, icon] : icons_) keys.push_back(key);
+  for (const TKey& key : keys) {
+    icons_.erase(key);
+    IconDeleted(key.first, key.second);
+    watch_->RemoveFreeNotification(key.first);
+  }
+  try {
+    Application()->Handle()->Perform(RegisterWindowMessage("TaskbarCreated"), 0, 0);
+  } catch (const std::exception& e) {
+    Application()->HandleException(e);
+  }
+}
+
 bool TShell::DeliverMouse(TControl* window, unsigned id, unsigned mouseMessage) {
   const TShellIcon* icon = FindIcon(window, id);
   if (!icon || icon->CallbackMessage == 0) return false;
@@ -244,9 +262,10 @@ void TDesktopShell::IconDeleted(TControl* window, unsigned id) {
   if (it == trays_.end()) return;
   QSystemTrayIcon* tray = it->second;
   trays_.erase(it);
-  tray->hide();
   QObject::disconnect(tray, nullptr, nullptr, nullptr);
-  // The icon may be deleted from inside its own click: the toolkit finishes with it first.
+  // The icon may be deleted from inside its own click (a double click that restores the program):
+  // hiding the toolkit's icon destroys the tray window that is receiving that click, so the
+  // icon leaves only when the toolkit is done with the event (its destruction hides it).
   tray->deleteLater();
 }
 
@@ -304,3 +323,26 @@ bool Shell_NotifyIcon(unsigned message, const TNotifyIconData* data) {
 }
 
 bool NotificationAreaAvailable() { return Shell().NotificationAreaAvailable(); }
+
+unsigned RegisterWindowMessage(const std::string& name) {
+  static std::map<std::string, unsigned> numbers;
+  auto it = numbers.find(name);
+  if (it != numbers.end()) return it->second;
+  const unsigned n = 0xC000u + unsigned(numbers.size());
+  numbers[name] = n;
+  return n;
+}
+
+TBitmap ApplicationIcon(int size) {
+  QIcon icon = QApplication::windowIcon();
+  if (icon.isNull() && QApplication::style()) icon = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
+  QImage img(size, size, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  if (!icon.isNull()) {
+    QPainter p(&img);
+    icon.paint(&p, QRect(0, 0, size, size));
+  }
+  TBitmap b;
+  b.FromQImage(img);
+  return b;
+}

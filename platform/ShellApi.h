@@ -78,6 +78,10 @@ class TShell {
   virtual void Requested(unsigned message, const TNotifyIconData& data, bool result) {
     (void)message; (void)data; (void)result;
   }
+  // The shell started again: every icon is forgotten (as the new shell knows none), then the
+  // registered "TaskbarCreated" message goes to the application's window, so programs add
+  // their icons again.
+  void Restarted();
   // Sends the icon's callback message for a mouse message to its window (synchronously).
   // False when the icon is gone or asked for no callback.
   bool DeliverMouse(TControl* window, unsigned id, unsigned mouseMessage);
@@ -143,6 +147,8 @@ class TRecordingShell : public TShell {
   bool Click(TControl* window, unsigned id);        // left down, left up
   bool DoubleClick(TControl* window, unsigned id);  // left down, up, double click, up
   bool RightClick(TControl* window, unsigned id);   // right down, right up
+  // The notification area starts again (the desktop's panel restarted).
+  void Restart() { Restarted(); }
 
  protected:
   void IconAdded(const TShellIcon&) override {}
@@ -164,3 +170,10 @@ TShell* InstallShell(TShell* shell);
 bool Shell_NotifyIcon(unsigned message, const TNotifyIconData* data);
 // Whether a real notification area is there to show icons.
 bool NotificationAreaAvailable();
+
+// A message number for a name, the same for the same name during the run, above every fixed
+// message (0xC000 and up). The shell's restart message is the one of "TaskbarCreated".
+unsigned RegisterWindowMessage(const std::string& name);
+// The program's icon (the application's window icon, else the system's default application
+// icon) as a picture of size x size pixels.
+TBitmap ApplicationIcon(int size);

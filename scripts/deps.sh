@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tool and the tests need, when any is missing
-# (python3: the test that redraws the skin assets with tools/skingen, and the fixture scripts).
+# (python3: the test that redraws the skin assets with tools/skingen, and the fixture scripts;
+# trayer and xdotool: the gallery's tray test on Xvfb, with trayer as the notification area and
+# xdotool's pointer clicks).
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev zlib1g-dev
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
-  fonts-arphic-uming fonts-liberation2 xvfb xauth
+  fonts-arphic-uming fonts-liberation2 xvfb xauth trayer xdotool
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   python3

@@ -1,4 +1,7 @@
 #include "bsSkinForm.h"
+#include "bsSkinHint.h"
+#include "bsSkinPopupMenu.h"
+#include "bsTrayIcon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,6 +117,9 @@ TbsSkinForm::TbsSkinForm(TComponent* owner) : TComponent(owner) {
 TbsSkinForm::~TbsSkinForm() {
   BeginDestroy();
   StopTimers();
+  // The tray icon may outlive this component: its double click must not reach it any more.
+  if (trayIcon_ && trayRestoreIsDblClick_) trayIcon_->OnDblClick = nullptr;
+  if (skinHint_) skinHint_->HideObjectHint();
   if (menuHook_) UnhookMessages(menuHook_);
   menuHook_ = 0;
   if (form_ && !form_->Destroying()) form_->WindowProc = previousWindowProc_;
@@ -125,6 +131,12 @@ void TbsSkinForm::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation != opRemove) return;
   if (component == menusSkinData_) menusSkinData_ = nullptr;
+  if (component == trayIcon_) {
+    trayIcon_ = nullptr;
+    trayRestoreIsDblClick_ = false;
+  }
+  if (component == skinHint_) skinHint_ = nullptr;
+  if (component == trayMenu_) trayMenu_ = nullptr;
   if (component == skinData_) {
     skinData_ = nullptr;
     // The form falls back to its default frame; the freed set's objects go with it.
@@ -136,6 +148,7 @@ void TbsSkinForm::SetSkinData(TbsSkinData* data) {
   if (skinData_ && skinData_ != data) skinData_->RemoveFreeNotification(this);
   skinData_ = data;
   if (skinData_) skinData_->FreeNotification(this);
+  if (trayMenu_) trayMenu_->SetSkinData(data);
   ApplySkin();
 }
 

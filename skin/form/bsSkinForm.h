@@ -18,6 +18,10 @@
 #include "bsSkinFormGeometry.h"
 #include "bsSkinFormObjects.h"
 
+class TbsSkinHint;
+class TbsTrayIcon;
+class TbsSkinPopupMenu;
+
 // Caption buttons and system-menu items a skinned form allows: biSystemMenu, biMinimize and
 // biMaximize of the platform's border icons, plus these two.
 enum TbsBorderIcon : unsigned { biRollUp = 16, biMinimizeToTray = 32 };
@@ -222,8 +226,22 @@ class TbsSkinForm : public TComponent {
   void KeepOnWorkArea();
   // Moves left/top to an edge of the work area when closer than MagneticSize.
   void SnapToEdges(int& left, int& top);
-  // Minimize to the tray; the tray icon comes with the tray, so without one nothing happens.
+  // ---- Tray and hints ----
+  // The tray icon used for minimizing to the tray. Assigning one hides it unless
+  // AlwaysShowInTray, clears its MinimizeToTray flag and makes TrayRestore its double click when
+  // it has none. Cleared when the icon is destroyed.
+  TbsTrayIcon* TrayIcon() const { return trayIcon_; }
+  void SetTrayIcon(TbsTrayIcon* icon);
+  // Hides the application into the tray (the icon shows) / brings it back (the icon hides unless
+  // AlwaysShowInTray). Nothing without a tray icon.
   void TrayMinimize();
+  void TrayRestore();
+  // The tray menu (made on first use, owned by the form): Restore (TrayRestore), a divider,
+  // Close (asks the form to close). A tray icon without a menu of its own gets it.
+  TbsSkinPopupMenu* TrayMenu();
+  // The hint component that shows the caption objects' hints while ShowObjectHint is on.
+  TbsSkinHint* SkinHint() const { return skinHint_; }
+  void SetSkinHint(TbsSkinHint* hint);
   void SetAlphaBlend(bool value);
   void SetAlphaBlendValue(int value);
   // Every alpha value set on the window, in order (for watching the fade-in).
@@ -238,6 +256,11 @@ class TbsSkinForm : public TComponent {
 
  private:
   bool ToolWindow() const;
+  bool ObjectHintsOn() const { return ShowObjectHint && skinHint_ != nullptr; }
+  TbsTrayIcon* trayIcon_ = nullptr;
+  bool trayRestoreIsDblClick_ = false;  // the icon's double click is TrayRestore, set here
+  TbsSkinPopupMenu* trayMenu_ = nullptr;
+  TbsSkinHint* skinHint_ = nullptr;
   void UpdateFrame();
   int HitTestSkinned(const TbsSkinFormGeometry& g, int x, int y);
   int HitTestDefault(const TbsSkinFormGeometry& g, int x, int y);

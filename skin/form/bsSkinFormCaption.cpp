@@ -8,6 +8,7 @@
 #include "Input.h"
 #include "SysInfo.h"
 #include "bsSkinForm.h"
+#include "bsSkinHint.h"
 #include "bsUtils.h"
 
 using namespace bsFormMetrics;
@@ -114,14 +115,19 @@ void TbsSkinForm::TestHotObject(int x, int y, bool inFrame) {
   hotObject_ = inFrame ? found : -1;
   if (capturedObject_ >= 0 && hotObject_ != capturedObject_) hotObject_ = -1;
   if (hotObject_ == previousHotObject_) return;
-  // The hint window comes with the skinned hints; until then objects only change their looks.
   if (previousHotObject_ >= 0 && previousHotObject_ < int(FrameObjects.size())) {
     auto& prev = FrameObjects[std::size_t(previousHotObject_)];
-    if (prev->Enabled && prev->Visible) prev->MouseLeave();
+    if (prev->Enabled && prev->Visible) {
+      prev->MouseLeave();
+      if (ObjectHintsOn() && !prev->Hint.empty()) skinHint_->HideObjectHint();
+    }
   }
   if (hotObject_ >= 0 && hotObject_ < int(FrameObjects.size())) {
     auto& hot = FrameObjects[std::size_t(hotObject_)];
-    if (hot->Enabled && hot->Visible) hot->MouseEnter();
+    if (hot->Enabled && hot->Visible) {
+      hot->MouseEnter();
+      if (ObjectHintsOn() && !hot->Hint.empty()) skinHint_->ActivateObjectHint(hot->Hint);
+    }
   }
 }
 
@@ -140,6 +146,8 @@ void TbsSkinForm::ResetObjectStates() {
 void TbsSkinForm::Press(TMouseButton button, int x, int y) {
   if (hotObject_ < 0 || hotObject_ >= int(FrameObjects.size())) return;
   TbsActiveSkinObject* obj = FrameObjects[std::size_t(hotObject_)].get();
+  // A press ends the object's hint, shown or pending.
+  if (ObjectHintsOn()) skinHint_->HideObjectHint();
   // A button keeps the mouse until its release, wherever that happens.
   if (!obj->IsCaptionObject() && form_->Visible()) SetCapture(form_);
   capturedObject_ = hotObject_;

@@ -4,6 +4,9 @@
 #include <algorithm>
 
 #include "bsSkinForm.h"
+#include "bsSkinHint.h"
+#include "bsSkinPopupMenu.h"
+#include "bsTrayIcon.h"
 #include "bsUtils.h"
 
 using namespace bsFormMetrics;
@@ -40,8 +43,74 @@ void TbsSkinForm::RunObjectCommand(int command) {
   }
 }
 
+void TbsSkinForm::SetTrayIcon(TbsTrayIcon* icon) {
+  if (trayIcon_ == icon) return;
+  if (trayIcon_) {
+    if (trayRestoreIsDblClick_) trayIcon_->OnDblClick = nullptr;
+    RemoveFreeNotification(trayIcon_);
+  }
+  trayIcon_ = icon;
+  trayRestoreIsDblClick_ = false;
+  if (!icon) return;
+  FreeNotification(icon);
+  if (!AlwaysShowInTray) icon->SetIconVisible(false);
+  icon->MinimizeToTray = false;
+  if (!icon->PopupMenu()) icon->SetPopupMenu(TrayMenu());
+  if (!icon->OnDblClick) {
+    icon->OnDblClick = [this](TComponent*) { TrayRestore(); };
+    trayRestoreIsDblClick_ = true;
+  }
+}
+
 void TbsSkinForm::TrayMinimize() {
-  // Minimizing to the tray needs the tray icon, which this program does not have yet.
+  if (!trayIcon_) return;
+  trayIcon_->MinimizeToTray = true;
+  // The tray icon hears the application minimized: it hides the application and shows itself.
+  Application()->Minimize();
+  if (OnMinimizeToTray) OnMinimizeToTray(this);
+}
+
+void TbsSkinForm::TrayRestore() {
+  if (!trayIcon_) return;
+  trayIcon_->MinimizeToTray = false;
+  trayIcon_->ShowApplication();
+  Application()->Restore();
+  if (!AlwaysShowInTray) trayIcon_->SetIconVisible(false);
+  if (OnRestoreFromTray) OnRestoreFromTray(this);
+}
+
+TbsSkinPopupMenu* TbsSkinForm::TrayMenu() {
+  if (trayMenu_) return trayMenu_;
+  trayMenu_ = new TbsSkinPopupMenu(form_);
+  FreeNotification(trayMenu_);
+  trayMenu_->SetSkinData(menusSkinData_ ? menusSkinData_ : skinData_);
+  TbsResourceStrData* strings = skinData_ ? skinData_->ResourceStrData() : nullptr;
+  auto add = [&](const char* name, const char* key, const char* text, TNotifyEvent click) {
+    auto* item = new TMenuItem(nullptr);
+    item->SetName(name);
+    const std::string s = strings ? strings->GetResStr(key) : std::string();
+    item->Caption = s.empty() ? std::string(text) : s;
+    item->OnClick = std::move(click);
+    trayMenu_->Items()->Add(item);
+    return item;
+  };
+  add("TRAY_SF_RESTORE", "MI_RESTORECAPTION", "&Restore", [this](TComponent*) { TrayRestore(); });
+  auto* divider = new TMenuItem(nullptr);
+  divider->Caption = "-";
+  trayMenu_->Items()->Add(divider);
+  add("TRAY_SF_CLOSE", "MI_CLOSECAPTION", "&Close", [this](TComponent*) { form_->Close(); })->ShortCut =
+      ShortCut(VK_F4, ssAlt);
+  return trayMenu_;
+}
+
+void TbsSkinForm::SetSkinHint(TbsSkinHint* hint) {
+  if (skinHint_ == hint) return;
+  if (skinHint_) {
+    skinHint_->HideObjectHint();
+    RemoveFreeNotification(skinHint_);
+  }
+  skinHint_ = hint;
+  if (hint) FreeNotification(hint);
 }
 
 void TbsSkinForm::SetSkinWindowState(TWindowState state) {

@@ -115,6 +115,7 @@ TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner) {
   AddCheckBoxSection();
   AddLabelSection();
   AddMenuSection();
+  AddHintsAndTraySection();
   pageHeight_ = nextTop_ + kMargin - kSectionGap;
   SetBounds(120, 80, kPageWidth, pageHeight_);
   SetClientSize(kPageWidth, pageHeight_);
@@ -127,6 +128,7 @@ TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner) {
   SkinForm->SetSkinData(SkinData);
   SkinForm->SystemMenu = WindowMenu;
   SkinForm->SetMaxMenuItemsInWindow(kLongMenuShown);
+  ConnectHintsAndTray();
 
   StoredSkin = new TbsCompressedStoredSkin(this);
   StoredSkin->SetName("bsCompressedStoredSkin1");
@@ -372,6 +374,32 @@ void TGalleryForm::AddMenuSection() {
   ContextMenuButton = button("ContextMenuButton", kMargin, top, "Context menu", ContextMenu);
   LongMenuButton = button("LongMenuButton", kMargin + kMenuButtonWidth + 8, top, "Long menu", LongMenu);
   nextTop_ = top + kRowHeight + kSectionGap;
+}
+
+void TGalleryForm::AddHintsAndTraySection() {
+  const int top = BeginSection("Hints and tray");
+  SkinHint = new TbsSkinHint(this);
+  SkinHint->SetName("bsSkinHint1");
+  SkinHint->SetSkinData(SkinData);
+  HintButton = Place<TButton>("HintButton", kMargin, top, kColumnWidth, 25);
+  HintButton->SetCaption("Rest the mouse here");
+  HintButton->SetHint("A skinned hint\r\nof two lines");
+  HintButton->ShowHint = true;
+  TrayButton = Place<TButton>("TrayButton", kMargin + kColumnWidth + 16, top, kColumnWidth, 25);
+  TrayButton->SetCaption("Minimize to tray");
+  TrayButton->SetHint("Hides the gallery; double-click its icon to bring it back");
+  TrayButton->ShowHint = true;
+  TrayButton->OnClick = [this](TComponent*) { SkinForm->TrayMinimize(); };
+  TrayIcon = new TbsTrayIcon(this);
+  TrayIcon->SetName("bsTrayIcon1");
+  TrayIcon->SetHint("Skin gallery");
+  nextTop_ = top + kRowHeight + 6 + kSectionGap;
+}
+
+void TGalleryForm::ConnectHintsAndTray() {
+  SkinForm->ShowObjectHint = true;
+  SkinForm->SetSkinHint(SkinHint);
+  SkinForm->SetTrayIcon(TrayIcon);
 }
 
 void TGalleryForm::UseProductSkin() {

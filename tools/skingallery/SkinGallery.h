@@ -17,7 +17,9 @@
 #include "bsSkinCtrls.h"
 #include "bsSkinData.h"
 #include "bsSkinForm.h"
+#include "bsSkinHint.h"
 #include "bsSkinPopupMenu.h"
+#include "bsTrayIcon.h"
 
 class TImageList;
 
@@ -85,6 +87,14 @@ class TGalleryForm : public TForm {
   TImageList* MenuImages;
   TLabel* MenuChoiceLabel;
 
+  // "Hints and tray" section: a skinned hint for every control hint of the page and the caption
+  // buttons' hints, a button with a hint, and a tray icon with the skinned form's tray menu, which
+  // the form's minimize-to-tray button, system menu item and the button here minimize into.
+  TbsSkinHint* SkinHint;
+  TbsTrayIcon* TrayIcon;
+  TButton* HintButton;
+  TButton* TrayButton;
+
   // The product's own skin (as the tool embeds it).
   void UseProductSkin();
   // The skin of a source (see ReadSkinSource). When it cannot be read the error goes up and the
@@ -116,6 +126,9 @@ class TGalleryForm : public TForm {
   void AddCheckBoxSection();
   void AddLabelSection();
   void AddMenuSection();
+  void AddHintsAndTraySection();
+  // Links the section's hint and tray icon to the skinned form once it exists.
+  void ConnectHintsAndTray();
   // A skinned check box or radio button of the page; data nullptr: without a skin.
   TbsSkinCheckRadioBox* PlaceBox(const char* name, int left, int top, const char* caption, TbsSkinData* data,
                                  bool radio, bool flat, bool checked, bool enabled);
