@@ -11,6 +11,8 @@ enum TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 // Horizontal text alignment of captions and labels.
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+// Vertical placement of a text in its control.
+enum TTextLayout { tlTop, tlCenter, tlBottom };
 
 class TStream {
  public:

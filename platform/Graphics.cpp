@@ -5,7 +5,9 @@
 #include <QPainterPath>
 #include <QPolygon>
 #include <QString>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <optional>
 
 #include "Text.h"
@@ -1002,6 +1004,105 @@ void TCanvas::TextOutW(int x, int y, const QString& text) {
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
   TextOutW(x, y, DecodeCodePage(text, CodePageOfCharset(Font.Charset)));
+}
+
+namespace {
+// A line of DrawText: its text and the position in it of the underlined accelerator (-1: none).
+struct TTextLine {
+  QString text;
+  int accel = -1;
+};
+
+// Drops the "&" marks: "&&" is one "&", "&x" marks x (the first mark is the accelerator), a
+// closing "&" stays. accel takes the marked character's index in the result.
+QString StripPrefix(const QString& text, int& accel) {
+  QString shown;
+  accel = -1;
+  for (int i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+      ++i;
+      if (text[i] != QLatin1Char('&') && accel < 0) accel = int(shown.size());
+    }
+    shown += text[i];
+  }
+  return shown;
+}
+
+// Greedy breaking at blanks: each line takes as many words as fit width; a word wider than
+// width stands alone on its line. The blanks at a break belong to no line.
+void BreakParagraph(const QString& para, int offset, int accel, const QFontMetrics& fm, int width, bool wordBreak,
+                    std::vector<TTextLine>& out) {
+  auto push = [&](int start, int len) {
+    TTextLine line{para.mid(start, len)};
+    const int at = accel - offset - start;
+    if (accel >= 0 && at >= 0 && at < len) line.accel = at;
+    out.push_back(line);
+  };
+  if (!wordBreak) {
+    push(0, int(para.size()));
+    return;
+  }
+  const int n = int(para.size());
+  int start = 0;
+  do {
+    int end = -1;
+    for (int j = start; j <= n; ++j) {
+      if (j < n && para[j] != QLatin1Char(' ')) continue;
+      if (j == start) continue;
+      const bool fits = fm.horizontalAdvance(para.mid(start, j - start)) <= width;
+      if (fits || end < 0) end = j;
+      if (!fits) break;
+    }
+    if (end < 0) end = n;  // nothing but blanks left
+    push(start, end - start);
+    start = end;
+    while (start < n && para[start] == QLatin1Char(' ')) ++start;
+  } while (start < n);
+}
+}  // namespace
+
+int TCanvas::DrawText(const std::string& text, TRect& r, unsigned flags) {
+  const QFont font = ToQFont(Font);
+  const QFontMetrics fm(font);
+  QString shown = DecodeCodePage(text, CodePageOfCharset(Font.Charset));
+  int accel = -1;
+  if (!(flags & dtNoPrefix)) shown = StripPrefix(shown, accel);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  std::vector<TTextLine> lines;
+  int offset = 0;
+  for (const QString& para : shown.split(QLatin1Char('\n'))) {
+    BreakParagraph(para, offset, accel, fm, r.Width(), (flags & dtWordBreak) != 0, lines);
+    offset += int(para.size()) + 1;
+  }
+  const int lineHeight = fm.height();
+  const int height = int(lines.size()) * lineHeight;
+  if (flags & dtCalcRect) {
+    int width = 0;
+    for (const TTextLine& line : lines) width = std::max(width, fm.horizontalAdvance(line.text));
+    r.Right = r.Left + width;
+    r.Bottom = r.Top + height;
+    return height;
+  }
+  int y = r.Top;
+  if (flags & dtBottom) y = r.Bottom - height;
+  else if (flags & dtVCenter) y = r.Top + (r.Height() - height) / 2;
+  for (const TTextLine& line : lines) {
+    const int w = fm.horizontalAdvance(line.text);
+    int x = r.Left;
+    if (flags & dtRight) x = r.Right - w;
+    else if (flags & dtCenter) x = r.Left + (r.Width() - w) / 2;
+    TextOutW(x, y, line.text);
+    if (line.accel >= 0 && CanPaint()) {
+      const int x0 = x + fm.horizontalAdvance(line.text.left(line.accel));
+      const int x1 = x + fm.horizontalAdvance(line.text.left(line.accel + 1));
+      Paint p(*this);
+      FillDeviceRect(*p, QRect(x0, y + fm.ascent() + fm.underlinePos(), x1 - x0, std::max(1, fm.lineWidth())),
+                     Font.Color);
+    }
+    y += lineHeight;
+  }
+  PenPos = Point(r.Left, y);
+  return height;
 }
 
 void TCanvas::TextRect(const TRect& r, int x, int y, const std::string& text) {

@@ -80,6 +80,15 @@ class TRegion {
 
 class TBitmap;
 
+// Flags of TCanvas::DrawText.
+enum TDrawTextFlag : unsigned {
+  dtLeft = 0, dtCenter = 1, dtRight = 2,    // each line in the rectangle's width
+  dtTop = 0, dtVCenter = 4, dtBottom = 8,   // the block of lines in the rectangle's height
+  dtWordBreak = 0x10,   // break lines at blanks so that they fit the rectangle's width
+  dtCalcRect = 0x20,    // measure only
+  dtNoPrefix = 0x40,    // "&" is plain text; without it "&x" underlines x and "&&" shows "&"
+};
+
 // Drawing surface over a bitmap, or over a QPainter owned by someone else (a window's paint
 // event). Pen, brush, font, clip region and origin are the canvas's own state; Save and
 // Restore keep a stack of it.
@@ -130,6 +139,11 @@ class TCanvas {
   int TextWidth(const std::string& text) { return TextExtent(text).cx; }
   int TextHeight(const std::string& text) { return TextExtent(text).cy; }
   TSize TextExtentW(const QString& text);
+  // Text in the font's code page laid out in r with the dt* flags, each line drawn as TextOut
+  // draws it. With dtCalcRect nothing is drawn: r's right and bottom take the extent of the
+  // lines (with dtWordBreak the lines are broken to r's width first). Returns the height of
+  // the lines. "\n" breaks a line.
+  int DrawText(const std::string& text, TRect& r, unsigned flags);
 
   // Copies src's srcRect into dest, stretching (nearest pixel) when the sizes differ.
   // The source must be a bitmap canvas.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Input.h"
 #include "bsEffects.h"
 #include "bsUtils.h"
 
@@ -359,6 +360,20 @@ TbsSkinStdLabel::TbsSkinStdLabel(TComponent* owner) : TGraphicControl(owner) {}
 
 TbsSkinStdLabel::~TbsSkinStdLabel() {
   if (skinData_) skinData_->RemoveFreeNotification(this);
+  if (focusControl_) focusControl_->RemoveFreeNotification(this);
+}
+
+void TbsSkinStdLabel::SetWordWrap(bool v) {
+  if (wordWrap_ == v) return;
+  wordWrap_ = v;
+  if (autoSize_) AdjustSize();
+  Invalidate();
+}
+
+void TbsSkinStdLabel::SetFocusControl(TWinControl* control) {
+  if (focusControl_ && focusControl_ != control) focusControl_->RemoveFreeNotification(this);
+  focusControl_ = control;
+  if (focusControl_) focusControl_->FreeNotification(this);
 }
 
 void TbsSkinStdLabel::SetSkinData(TbsSkinData* data) {
@@ -375,6 +390,7 @@ void TbsSkinStdLabel::Notification(TComponent* component, TOperation operation) 
     skinData_ = nullptr;
     skinIndex_ = -1;
   }
+  if (operation == opRemove && component == focusControl_) focusControl_ = nullptr;
 }
 
 void TbsSkinStdLabel::FindSkinDescription() {
@@ -420,35 +436,28 @@ TFont TbsSkinStdLabel::DrawingFont() {
 void TbsSkinStdLabel::DrawLabelText(TCanvas* canvas, TRect& rect, bool calcRect) {
   std::string text = Caption();
   if (calcRect && (text.empty() || (ShowAccelChar && text == "&"))) text += ' ';
-  // The accelerator's "&" is not shown; "&&" shows one.
-  if (ShowAccelChar) {
-    std::string shown;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '&' && i + 1 < text.size()) ++i;
-      shown += text[i];
-    }
-    text = shown;
-  }
+  unsigned flags = Alignment == taRightJustify ? dtRight : Alignment == taCenter ? dtCenter : dtLeft;
+  if (Layout == tlCenter) flags |= dtVCenter;
+  else if (Layout == tlBottom) flags |= dtBottom;
+  if (wordWrap_) flags |= dtWordBreak;
+  if (!ShowAccelChar) flags |= dtNoPrefix;
   canvas->Font = DrawingFont();
   canvas->Brush.Style = bsClear;
-  const TSize ext = canvas->TextExtent(text);
   if (calcRect) {
-    rect.Right = rect.Left + ext.cx;
-    rect.Bottom = rect.Top + ext.cy;
+    canvas->DrawText(text, rect, flags | dtCalcRect);
     return;
   }
-  int x = rect.Left;
-  if (Alignment == taRightJustify) x = rect.Right - ext.cx;
-  else if (Alignment == taCenter) x = rect.Left + (RectWidth(rect) - ext.cx) / 2;
   canvas->Save();
   canvas->IntersectClipRect(rect);
   if (Enabled()) {
-    canvas->TextOut(x, rect.Top, text);
+    canvas->DrawText(text, rect, flags);
   } else {
+    TRect shifted = rect;
+    OffsetRect(shifted, 1, 1);
     canvas->Font.Color = clBtnHighlight;
-    canvas->TextOut(x + 1, rect.Top + 1, text);
+    canvas->DrawText(text, shifted, flags);
     canvas->Font.Color = clBtnShadow;
-    canvas->TextOut(x, rect.Top, text);
+    canvas->DrawText(text, rect, flags);
   }
   canvas->Restore();
 }
@@ -458,7 +467,8 @@ void TbsSkinStdLabel::AdjustSize() {
   probe.SetSize(1, 1);
   TRect r = Rect(0, 0, Width(), 0);
   DrawLabelText(probe.Canvas(), r, true);
-  SetBounds(Left(), Top(), RectWidth(r), RectHeight(r));
+  // Wrapped lines are broken to the width, which therefore stays.
+  SetBounds(Left(), Top(), wordWrap_ ? Width() : RectWidth(r), RectHeight(r));
 }
 
 void TbsSkinStdLabel::Paint() {
@@ -482,6 +492,14 @@ void TbsSkinStdLabel::WndProc(TMessage& msg) {
       break;
     case CM_ENABLEDCHANGED:
       Invalidate();
+      break;
+    case CM_DIALOGCHAR:
+      // The caption's accelerator focuses FocusControl.
+      if (focusControl_ && ShowAccelChar && IsAccel(unsigned(msg.WParam & 0xFF), Caption()) &&
+          focusControl_->CanFocus()) {
+        focusControl_->SetFocus();
+        msg.Result = 1;
+      }
       break;
     default:
       break;

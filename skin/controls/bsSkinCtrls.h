@@ -165,9 +165,18 @@ class TbsSkinStdLabel : public TGraphicControl, public TbsSkinChangeClient {
   // Fit the size to the text on every change of caption, font or skin.
   bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool v);
+  // "&x" underlines x and makes it the accelerator; off: "&" is plain text.
   bool ShowAccelChar = true;
   bool Transparent = true;
   TAlignment Alignment = taLeftJustify;
+  TTextLayout Layout = tlTop;
+  // The caption broken at blanks to the label's width; with AutoSize the height follows the
+  // lines and the width stays.
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool v);
+  // The control the caption's accelerator focuses.
+  TWinControl* FocusControl() const { return focusControl_; }
+  void SetFocusControl(TWinControl* control);
 
   int SkinIndex() const { return skinIndex_; }
   void FindSkinDescription();
@@ -196,6 +205,8 @@ class TbsSkinStdLabel : public TGraphicControl, public TbsSkinChangeClient {
   int skinIndex_ = -1;
   TFont defaultFont_;
   bool autoSize_ = true;
+  bool wordWrap_ = false;
+  TWinControl* focusControl_ = nullptr;
   std::string fontName_;
   int fontHeight_ = 0;
   TFontStyles fontStyle_ = 0;
