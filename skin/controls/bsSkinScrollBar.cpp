@@ -21,8 +21,6 @@ constexpr int kInitialThickness = 19;
 constexpr TColor kPlainHotFrame = 0x800000;
 constexpr TColor kPlainPressedFill = 0xB59385;
 constexpr TColor kPlainHotFill = 0xD2BDB6;
-// DrawArrowGlyph's directions.
-constexpr int kArrowLeft = 1, kArrowRight = 2, kArrowUp = 3, kArrowDown = 4;
 
 bool Contains(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
 
@@ -276,15 +274,13 @@ int TbsSkinScrollBar::PositionForThumbShift(int a) const {
 
 // ---- drawing ------------------------------------------------------------------------------------
 
-void TbsSkinScrollBar::DrawPlainPart(TCanvas* c, const TRect& r, TbsScrollPart part, int arrow) {
+void DrawPlainScrollButton(TCanvas* c, const TRect& r, bool hot, bool pressed, int arrow) {
   if (r.Right <= r.Left || r.Bottom <= r.Top) return;
-  const TPartState& s = parts_[part];
-  const bool pressed = (s.down && s.mouseIn) || (part == spThumb && (s.down || IsFocused()));
   TColor frame = clBtnShadow, fill = clBtnFace;
   if (pressed) {
     frame = kPlainHotFrame;
     fill = kPlainPressedFill;
-  } else if (s.mouseIn) {
+  } else if (hot) {
     frame = kPlainHotFrame;
     fill = kPlainHotFill;
   }
@@ -297,6 +293,12 @@ void TbsSkinScrollBar::DrawPlainPart(TCanvas* c, const TRect& r, TbsScrollPart p
   if (arrow) DrawArrowGlyph(c, inner, clBlack, arrow);
 }
 
+void TbsSkinScrollBar::DrawPlainPart(TCanvas* c, const TRect& r, TbsScrollPart part, int arrow) {
+  const TPartState& s = parts_[part];
+  const bool pressed = (s.down && s.mouseIn) || (part == spThumb && (s.down || IsFocused()));
+  DrawPlainScrollButton(c, r, s.mouseIn, pressed, arrow);
+}
+
 void TbsSkinScrollBar::DrawDefaultImage(TBitmap& bitmap) {
   TCanvas* c = bitmap.Canvas();
   c->Brush.Style = bsSolid;
@@ -304,8 +306,8 @@ void TbsSkinScrollBar::DrawDefaultImage(TBitmap& bitmap) {
   c->FillRect(Rect(0, 0, bitmap.Width(), bitmap.Height()));
   const TbsScrollBarLayout l = Layout();
   if (Enabled()) DrawPlainPart(c, l.thumb, spThumb, 0);
-  DrawPlainPart(c, l.upButton, spUpButton, Horizontal() ? kArrowRight : kArrowDown);
-  DrawPlainPart(c, l.downButton, spDownButton, Horizontal() ? kArrowLeft : kArrowUp);
+  DrawPlainPart(c, l.upButton, spUpButton, Horizontal() ? bsArrowRight : bsArrowDown);
+  DrawPlainPart(c, l.downButton, spDownButton, Horizontal() ? bsArrowLeft : bsArrowUp);
 }
 
 void TbsSkinScrollBar::DrawSkinButton(TBitmap& bitmap, const TRect& r, TbsScrollPart part) {

@@ -30,6 +30,14 @@ using TbsScrollEvent = std::function<void(TComponent* sender, TbsScrollCode code
 // Timer identifier of the repeat of a held button (WM_TIMER WParam).
 constexpr unsigned bsRepeatTimerId = 1;
 
+// DrawArrowGlyph's directions.
+constexpr int bsArrowLeft = 1, bsArrowRight = 2, bsArrowUp = 3, bsArrowDown = 4;
+
+// The plain look of a scroll bar's button or thumb, shared with the up-down buttons: a 1-pixel
+// frame round a filled inside (pressed, hot or normal colours) and, unless arrow is 0, a black
+// arrow in that direction.
+void DrawPlainScrollButton(TCanvas* c, const TRect& r, bool hot, bool pressed, int arrow);
+
 // Parts of the bar.
 enum TbsScrollPart : int { spNone = -1, spThumb = 0, spUpButton = 1, spDownButton = 2 };
 
