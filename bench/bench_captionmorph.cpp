@@ -1,6 +1,7 @@
 // A caption button's complete change of look against a whole frame paint of the same window
 // (1024 x 768, the product's skin), in the same run:
-//   the five-step morph of the close button (five morph ticks, each one RedrawObject),
+//   the five-step morph of the close button (five morph ticks of the platform's timers, moved by a
+//   test clock, each one RedrawObject),
 //   one PaintSkinnedFrame with its caption objects.
 // Goal: the whole morph costs less than one frame paint.
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 
 #include "Forms.h"
 #include "Graphics.h"
+#include "Timers.h"
 #include "ProductSkin.h"
 #include "bsSkinData.h"
 #include "bsSkinForm.h"
@@ -40,7 +42,14 @@ struct SkinnedWindow {
   }
 };
 
+// The morph ticks come from the platform's timers, moved by a test clock.
+TTestClock& Clock() {
+  static TTestClock clock;
+  return clock;
+}
+
 SkinnedWindow& Window() {
+  Clock();
   static SkinnedWindow w;
   return w;
 }
@@ -54,7 +63,7 @@ void BM_FiveStepButtonMorph(benchmark::State& state) {
   for (auto _ : state) {
     w.close->Highlighted = true;
     w.close->MorphFactor = 0;
-    for (int tick = 0; tick < 5; ++tick) w.sf->MorphStepTimerTick();
+    for (int tick = 0; tick < bsFormMetrics::kMorphSteps; ++tick) Clock().Advance(bsFormMetrics::kMorphPeriodMs);
     benchmark::DoNotOptimize(w.form.FrameImage().Image().constBits());
   }
   w.sf->StopTimers();

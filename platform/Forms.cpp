@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -216,6 +219,27 @@ void TForm::RedrawFrame() {
   if (Widget()) Widget()->update();
 }
 
+TBitmap TForm::SmallIcon(TColor background) const {
+  const QStyle* style = QApplication::style();
+  int size = style ? style->pixelMetric(QStyle::PM_SmallIconSize) : 0;
+  if (size <= 0) size = style ? style->pixelMetric(QStyle::PM_TitleBarButtonIconSize) : 0;
+  if (size <= 0) size = 16;
+  QIcon icon;
+  if (Widget()) icon = Widget()->windowIcon();
+  if (icon.isNull()) icon = QApplication::windowIcon();
+  if (icon.isNull() && style) icon = style->standardIcon(QStyle::SP_TitleBarMenuButton);
+  const TColor c = ColorToRGB(background);
+  QImage img(size, size, QImage::Format_RGB32);
+  img.fill(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+  if (!icon.isNull()) {
+    QPainter p(&img);
+    icon.paint(&p, QRect(0, 0, size, size));
+  }
+  TBitmap b;
+  b.FromQImage(img);
+  return b;
+}
+
 QImage TForm::GrabWindow() {
   QWidget* w = Widget();
   if (!w) return QImage();
@@ -239,11 +263,67 @@ void TForm::SetSizeCursor(int hit) {
   }
 }
 
+bool CompositorPlacesWindows(const std::string& platformName) { return platformName.rfind("wayland", 0) == 0; }
+
+bool TWindowPlacer::CompositorPlaces() const {
+  return CompositorPlacesWindows(QGuiApplication::platformName().toStdString());
+}
+
+bool TWindowPlacer::StartSystemMove(TForm* form) {
+  QWidget* w = form->Widget();
+  return w && w->windowHandle() && w->windowHandle()->startSystemMove();
+}
+
+bool TWindowPlacer::StartSystemResize(TForm* form, int hit) {
+  QWidget* w = form->Widget();
+  if (!w || !w->windowHandle()) return false;
+  Qt::Edges edges;
+  if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT) edges |= Qt::LeftEdge;
+  if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT) edges |= Qt::RightEdge;
+  if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) edges |= Qt::TopEdge;
+  if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT) edges |= Qt::BottomEdge;
+  return edges && w->windowHandle()->startSystemResize(edges);
+}
+
+void TWindowPlacer::ShowState(TForm* form, TWindowState state) {
+  QWidget* w = form->Widget();
+  if (!w) return;
+  switch (state) {
+    case wsMaximized: w->showMaximized(); break;
+    case wsMinimized: w->showMinimized(); break;
+    case wsNormal: w->showNormal(); break;
+  }
+}
+
+namespace {
+TWindowPlacer* installedPlacer = nullptr;
+}  // namespace
+
+TWindowPlacer& WindowPlacer() {
+  static TWindowPlacer own;
+  return installedPlacer ? *installedPlacer : own;
+}
+
+void SetWindowPlacer(TWindowPlacer* placer) { installedPlacer = placer; }
+
+bool TForm::CompositorPlaces() const { return !Parent() && WindowPlacer().CompositorPlaces(); }
+
+void TForm::AskWindowState(TWindowState state) { WindowPlacer().ShowState(this, state); }
+
 void TForm::BeginSizeMove(int hit, TPoint screenPoint) {
   if (sizeMoveHit_) return;
   const bool sizing = hit >= HTLEFT && hit <= HTBOTTOMRIGHT;
   if (hit != HTCAPTION && !sizing) return;
   Perform(WM_ENTERSIZEMOVE);
+  if (CompositorPlaces()) {
+    // Handed to the compositor at the first movement, so that a click or a double click on the
+    // caption stays a click.
+    sizeMoveHit_ = hit;
+    sizeMoveStart_ = screenPoint;
+    systemSizeMove_ = true;
+    systemSizeMoveStarted_ = false;
+    return;
+  }
   TMinMaxInfo mmi;
   TRect screen{0, 0, 1 << 15, 1 << 15};
   if (QScreen* s = QGuiApplication::primaryScreen()) {
@@ -264,6 +344,15 @@ void TForm::BeginSizeMove(int hit, TPoint screenPoint) {
 
 void TForm::SizeMoveTo(TPoint p) {
   if (!sizeMoveHit_) return;
+  if (systemSizeMove_) {
+    if (systemSizeMoveStarted_ || p == sizeMoveStart_) return;
+    systemSizeMoveStarted_ = true;
+    const bool started = sizeMoveHit_ == HTCAPTION ? WindowPlacer().StartSystemMove(this)
+                                                   : WindowPlacer().StartSystemResize(this, sizeMoveHit_);
+    // Refused: the loop is over (the window stays where it is).
+    if (!started) EndSizeMove();
+    return;
+  }
   const int dx = p.X - sizeMoveStart_.X, dy = p.Y - sizeMoveStart_.Y;
   TRect r = sizeMoveBounds_;
   // WM_MOVING and WM_SIZING carry screen coordinates, also for a window inside another.
@@ -309,7 +398,9 @@ void TForm::SizeMoveTo(TPoint p) {
 void TForm::EndSizeMove() {
   if (!sizeMoveHit_) return;
   sizeMoveHit_ = 0;
-  if (Widget()) Widget()->releaseMouse();
+  const bool system = systemSizeMove_;
+  systemSizeMove_ = systemSizeMoveStarted_ = false;
+  if (Widget() && !system) Widget()->releaseMouse();
   Perform(WM_EXITSIZEMOVE);
 }
 
@@ -520,7 +611,10 @@ void TForm::NonClientMouse(QEvent* event) {
   auto* me = static_cast<QMouseEvent*>(event);
   const TPoint screen = GlobalPoint(me);
   if (sizeMoveHit_) {
-    if (event->type() == QEvent::MouseMove) SizeMoveTo(screen);
+    // The compositor's move or size is over when the mouse comes back without the button.
+    if (systemSizeMoveStarted_ && event->type() == QEvent::MouseMove && !(me->buttons() & Qt::LeftButton))
+      EndSizeMove();
+    else if (event->type() == QEvent::MouseMove) SizeMoveTo(screen);
     else if (event->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) EndSizeMove();
     return;
   }

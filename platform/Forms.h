@@ -72,6 +72,27 @@ class TWindowCanvas {
   TCanvas* canvas_;
 };
 
+// Where top-level windows are placed. On X11 the program moves and sizes its windows itself; on
+// Wayland a client cannot place its own window: moving, sizing, maximizing and minimizing are
+// asked of the compositor. The platform decides by its name; tests install a placer of their own
+// to see the decision's calls.
+class TWindowPlacer {
+ public:
+  virtual ~TWindowPlacer() = default;
+  // The compositor places windows (the platform is Wayland).
+  virtual bool CompositorPlaces() const;
+  // QWindow::startSystemMove / startSystemResize for the hit code's edges; false when refused.
+  virtual bool StartSystemMove(TForm* form);
+  virtual bool StartSystemResize(TForm* form, int hitCode);
+  // Asks the compositor for a window state.
+  virtual void ShowState(TForm* form, TWindowState state);
+};
+// True for the platform names of Wayland ("wayland", "wayland-egl", ...).
+bool CompositorPlacesWindows(const std::string& platformName);
+TWindowPlacer& WindowPlacer();
+// Installs a placer; null puts the platform's own back.
+void SetWindowPlacer(TWindowPlacer* placer);
+
 class TForm : public TWinControl {
  public:
   explicit TForm(TComponent* owner);
@@ -118,6 +139,9 @@ class TForm : public TWinControl {
   const TBitmap& FrameImage() const { return frameImage_; }
   // Renders the whole window, frame and children, as it shows on screen (offscreen too).
   QImage GrabWindow();
+  // The form's small icon at the system's small-icon size on a background colour: its own window
+  // icon, else the application's, else the system's default window icon.
+  TBitmap SmallIcon(TColor background) const;
 
   // The move and size loop of the default window procedure, entered for a hit code (HTCAPTION
   // moves, HTLEFT .. HTBOTTOMRIGHT size) at a screen point. Mouse moves and the button release
@@ -126,6 +150,13 @@ class TForm : public TWinControl {
   void SizeMoveTo(TPoint screenPoint);
   void EndSizeMove();
   bool InSizeMoveLoop() const { return sizeMoveHit_ != 0; }
+  // A top-level window whose moving, sizing and window states are the compositor's (see
+  // TWindowPlacer): the loop above then hands the move or the size to the compositor at the
+  // first movement after the press, still between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE.
+  bool CompositorPlaces() const;
+  // Asks the compositor to maximize, minimize or restore the window (the size it gives comes
+  // back as WM_SIZE).
+  void AskWindowState(TWindowState state);
   // Whether windows are dragged with their contents (always, here).
   static bool DragFullWindows() { return true; }
   QWidget* ClientWidget() const override { return clientWidget_; }
@@ -232,6 +263,9 @@ class TForm : public TWinControl {
   TPoint sizeMoveStart_;
   TRect sizeMoveBounds_;
   TMinMaxInfo sizeMoveLimits_;
+  // The compositor's loop: handed over (at the first movement), or still to hand over.
+  bool systemSizeMove_ = false;
+  bool systemSizeMoveStarted_ = false;
   bool sizingPaint_ = false;
   TSize paintedSize_;  // window size the frame picture was last drawn for
   TSize sizingSize_;

@@ -920,6 +920,20 @@ void TCanvas::Rectangle(int l, int t, int r, int b) {
   }
 }
 
+void TCanvas::Ellipse(int l, int t, int r, int b) {
+  if (!CanPaint()) return;
+  if (r < l) std::swap(l, r);
+  if (b < t) std::swap(t, b);
+  if (r - l <= 0 || b - t <= 0) return;
+  Paint p(*this);
+  p->setRenderHint(QPainter::Antialiasing, false);
+  if (Pen.Style != psClear) p->setPen(MakePen(Pen));
+  else p->setPen(Qt::NoPen);
+  if (Brush.Style == bsSolid) p->setBrush(ToQColor(Brush.Color));
+  else p->setBrush(Qt::NoBrush);
+  p->drawEllipse(l, t, r - l - 1, b - t - 1);
+}
+
 void TCanvas::FillRect(const TRect& r) {
   if (!CanPaint() || Brush.Style == bsClear || IsRectEmpty(r)) return;
   Paint p(*this);

@@ -113,6 +113,9 @@ class TCanvas {
   // with the brush.
   void Rectangle(int l, int t, int r, int b);
   void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+  // Ellipse inside (l, t, r, b) (right and bottom exclusive), filled with the brush and
+  // outlined with the pen, without smoothing.
+  void Ellipse(int l, int t, int r, int b);
   void FillRect(const TRect& r);   // brush, no outline
   void FrameRect(const TRect& r);  // 1-pixel frame in the brush colour
   // Filled with the brush (odd-even) and outlined with the pen.

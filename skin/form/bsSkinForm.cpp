@@ -1,12 +1,13 @@
 #include "bsSkinForm.h"
 
-#include <QTimer>
-#include <QWidget>
 #include <algorithm>
 #include <cstring>
 
 #include "bsEffects.h"
 #include "bsUtils.h"
+#include "Input.h"
+#include "Menus.h"
+#include "bsSkinMenu.h"
 
 using namespace bsFormMetrics;
 
@@ -87,15 +88,18 @@ TbsSkinForm::TbsSkinForm(TComponent* owner) : TComponent(owner) {
   DefMenuItemFont.Height = 14;
   DefMenuItemFont.Color = clWindowText;
 
-  hoverTimer_ = new QTimer();
-  hoverTimer_->setInterval(kHoverPeriodMs);
-  QObject::connect(hoverTimer_, &QTimer::timeout, [this] { HoverTimerTick(); });
-  morphStepTimer_ = new QTimer();
-  morphStepTimer_->setInterval(kMorphPeriodMs);
-  QObject::connect(morphStepTimer_, &QTimer::timeout, [this] { MorphStepTimerTick(); });
-  frameStepTimer_ = new QTimer();
-  frameStepTimer_->setInterval(kFramePeriodMs);
-  QObject::connect(frameStepTimer_, &QTimer::timeout, [this] { FrameStepTimerTick(); });
+  auto timer = [this](unsigned period, void (TbsSkinForm::*tick)()) {
+    auto* t = new TTimer(this);
+    t->SetEnabled(false);
+    t->SetInterval(period);
+    t->SetOnTimer([this, tick](TComponent*) { (this->*tick)(); });
+    return t;
+  };
+  hoverTimer_ = timer(kHoverPeriodMs, &TbsSkinForm::HoverTimerTick);
+  morphStepTimer_ = timer(kMorphPeriodMs, &TbsSkinForm::MorphStepTimerTick);
+  frameStepTimer_ = timer(kFramePeriodMs, &TbsSkinForm::FrameStepTimerTick);
+  skinMenu_ = new TbsSkinMenu(this, form_);
+  ownSystemMenu_ = new TPopupMenu(this);
 
   form_->BorderIcons = 0;
   form_->AutoScroll = false;
@@ -109,12 +113,11 @@ TbsSkinForm::TbsSkinForm(TComponent* owner) : TComponent(owner) {
 TbsSkinForm::~TbsSkinForm() {
   BeginDestroy();
   StopTimers();
+  if (menuHook_) UnhookMessages(menuHook_);
+  menuHook_ = 0;
   if (form_ && !form_->Destroying()) form_->WindowProc = previousWindowProc_;
   if (skinData_) skinData_->RemoveFreeNotification(this);
   if (menusSkinData_) menusSkinData_->RemoveFreeNotification(this);
-  delete hoverTimer_;
-  delete morphStepTimer_;
-  delete frameStepTimer_;
 }
 
 void TbsSkinForm::Notification(TComponent* component, TOperation operation) {
@@ -166,14 +169,14 @@ void TbsSkinForm::SetDefInActiveCaptionFont(const TFont& f) {
 }
 
 void TbsSkinForm::ClearHotObject() {
-  hoverTimer_->stop();
+  hoverTimer_->SetEnabled(false);
   hotObject_ = previousHotObject_ = capturedObject_ = -1;
 }
 
 void TbsSkinForm::StopTimers() {
-  hoverTimer_->stop();
-  morphStepTimer_->stop();
-  frameStepTimer_->stop();
+  hoverTimer_->SetEnabled(false);
+  morphStepTimer_->SetEnabled(false);
+  frameStepTimer_->SetEnabled(false);
 }
 
 void TbsSkinForm::RepaintFrame() {
@@ -182,7 +185,7 @@ void TbsSkinForm::RepaintFrame() {
 
 void TbsSkinForm::RepaintForm() {
   if (form_ && !form_->Destroying()) form_->Invalidate();
-  if (form_ && form_->ClientWidget()) form_->ClientWidget()->update();
+  if (form_ && !form_->Destroying()) form_->InvalidateRect(form_->ClientRect());
 }
 
 // ---- message handling ---------------------------------------------------------------------------
@@ -191,9 +194,11 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
   auto previous = [&] {
     if (previousWindowProc_) previousWindowProc_(msg);
   };
+  MenuCancelPreStep(msg.Msg);
   switch (msg.Msg) {
     case WM_DESTROY:
       StopTimers();
+      if (skinMenu_->IsOpen()) skinMenu_->CloseAll();
       previous();
       break;
     case WM_SIZE:
@@ -237,7 +242,10 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       PaintClientBackground(reinterpret_cast<TCanvas*>(msg.WParam));
       break;
     case WM_SHOWWINDOW:
-      if (msg.WParam) NudgeWidth();
+      if (msg.WParam) {
+        KeepOnWorkArea();
+        NudgeWidth();
+      }
       if (IsLayeredWindowOS()) {
         if (msg.WParam && (AlphaBlend || AlphaBlendAnimation)) {
           // Shown fully transparent; the fade (or the set value) follows at the first tick.
@@ -268,8 +276,7 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       previous();
       break;
     case WM_SKINMENU_CLOSED:
-      // The rest of leaving menu mode comes with the skinned menus.
-      ReleaseMenuObject();
+      EndMenuMode();
       previous();
       break;
     case WM_SKINDATA_STRINGSCHANGED:
@@ -323,8 +330,10 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       }
       break;
     case WM_SYSCOMMAND:
-      // The menu key opens the skinned menus (or nothing) instead of the system's menu loop.
+      // The menu key opens the skinned menus (or nothing) instead of the system's menu loop;
+      // Alt+Space opens the system menu.
       if ((unsigned(msg.WParam) & 0xFFF0u) != SC_KEYMENU) previous();
+      else KeyMenu(int(msg.LParam));
       break;
     case WM_SIZING:
       if (InSizeMove && FullWindowDrag) {
@@ -345,7 +354,7 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
     case WM_EXITSIZEMOVE:
       // The loop runs alongside the message flow here: its end is where it is over.
       InSizeMove = false;
-      hoverTimer_->stop();
+      hoverTimer_->SetEnabled(false);
       hotObject_ = previousHotObject_ = capturedObject_ = -1;
       if (skinData_ && !skinData_->Empty()) RepaintFrame();
       previous();
@@ -419,7 +428,7 @@ void TbsSkinForm::ApplySkin() {
   form_->FrameChanged();
   RepaintForm();
   RefreshActivation(true);
-  if (!FrameObjects.empty()) hoverTimer_->start();
+  StartHoverTimer();
   if (OnChangeSkinData) OnChangeSkinData(this);
   ChangingSkin = false;
   if (ClientWidth > 0 || ClientHeight > 0)
@@ -436,7 +445,7 @@ void TbsSkinForm::RefreshActivation(bool repaint) {
     obj->Highlighted = active;
     if (repaint) {
       RepaintFrame();
-      if (obj->Morphs()) morphStepTimer_->start();
+      if (obj->Morphs()) StartMorphTimer();
     } else if (obj->Morphs()) {
       obj->MorphFactor = active ? 1 : 0;
     }
@@ -475,6 +484,7 @@ void TbsSkinForm::SetFrameSize(int width, int height) {
 void TbsSkinForm::InvalidateGeometry() {
   geometryValid_ = false;
   InvalidateFrameStrips();
+  sourceCopyOf_ = nullptr;
 }
 
 const TbsSkinFormGeometry& TbsSkinForm::Geometry() {
@@ -509,7 +519,6 @@ const TbsSkinFormGeometry& TbsSkinForm::Geometry() {
   geometryToolWindow_ = tool;
   for (std::size_t i = 0; i < FrameObjects.size(); ++i) FrameObjects[i]->ObjectRect = geometry_.ObjectRects()[i];
   geometryValid_ = true;
-  InvalidateFrameStrips();
   return geometry_;
 }
 
@@ -634,24 +643,43 @@ void TbsSkinForm::PaintSkinnedFrame() {
   const TbsSkinData& d = *skinData_;
   const int W = g.Width(), H = g.Height();
   TBitmap* source = !IsFormActive() && !d.InactivePicture->Empty() ? d.InactivePicture.get() : d.Picture.get();
-  // The strips without caption objects are kept between paints of one size, skin and picture;
-  // whatever changes those clears stripsValid_ (the geometry, the skin, the activation's picture).
+  // The strips without caption objects are kept between paints of one skin and picture; whatever
+  // changes those clears stripsValid_ (the skin, the objects' set, the activation's picture). The
+  // top and bottom strips depend on the width alone, the left and right ones on the height alone,
+  // so a change of one dimension composes only the pair that depends on it.
   if (stripsSource_ != source) InvalidateFrameStrips();
-  if (!stripsValid_) {
-    // Strips of another size start empty: growing a bitmap would first keep its old pixels.
-    if (stripTop_.Width() != W || stripLeft_.Height() + stripTop_.Height() + stripBottom_.Height() != H) {
-      for (TBitmap* strip : {&stripTop_, &stripBottom_, &stripLeft_, &stripRight_}) {
-        const TPixelFormat format = strip->PixelFormat();
-        *strip = TBitmap();
-        strip->SetPixelFormat(format);
-      }
+  const bool widthChanged = stripsWidth_ != W, heightChanged = stripsHeight_ != H;
+  if (!stripsValid_ || widthChanged || heightChanged) {
+    const bool all = !stripsValid_ || (widthChanged && heightChanged);
+    const bool topBottom = all || widthChanged, sides = all || heightChanged;
+    // The pair that stays is composed at the picture's own size, into scratch bitmaps.
+    const TbsSkinFormGeometry part =
+        all ? g : TbsSkinFormGeometry::ForSkin(d, topBottom ? W : d.Picture->Width(), sides ? H : d.Picture->Height(), {});
+    // The picture in the strips' own format, made once per picture: pieces then copy as rows.
+    if (sourceCopyOf_ != source) {
+      sourceCopy_ = *source;
+      sourceCopy_.SetPixelFormat(stripTop_.PixelFormat());
+      sourceCopyOf_ = source;
     }
+    TBitmap scratch[4];
+    auto target = [&](TBitmap& strip, bool rebuild, TBitmap& spare) -> TBitmap* {
+      if (!rebuild) return &spare;
+      // A strip rebuilt at another size starts empty: resizing a bitmap would first keep its pixels.
+      const TPixelFormat format = strip.PixelFormat();
+      strip = TBitmap();
+      strip.SetPixelFormat(format);
+      return &strip;
+    };
     BuildFrameStrips(d.LeftTopPoint, d.RightTopPoint, d.LeftBottomPoint, d.RightBottomPoint, d.ClientRect,
-                     g.LeftTop(), g.RightTop(), g.LeftBottom(), g.RightBottom(), g.Client(), &stripLeft_, &stripTop_,
-                     &stripRight_, &stripBottom_, source, Rect(0, 0, source->Width(), source->Height()), W, H,
-                     d.LeftStretch, d.TopStretch, d.RightStretch, d.BottomStretch);
+                     part.LeftTop(), part.RightTop(), part.LeftBottom(), part.RightBottom(), part.Client(),
+                     target(stripLeft_, sides, scratch[0]), target(stripTop_, topBottom, scratch[1]),
+                     target(stripRight_, sides, scratch[2]), target(stripBottom_, topBottom, scratch[3]), &sourceCopy_,
+                     Rect(0, 0, source->Width(), source->Height()), part.Width(), part.Height(), d.LeftStretch,
+                     d.TopStretch, d.RightStretch, d.BottomStretch);
     stripsValid_ = true;
     stripsSource_ = source;
+    stripsWidth_ = W;
+    stripsHeight_ = H;
   }
 
   TWindowCanvas dc(form_);
@@ -824,9 +852,9 @@ void TbsSkinForm::HandleNCHitTest(TMessage& msg) {
   const int code = HitTestAt(p.X, p.Y);
   msg.Result = code;
   // Hot-object tracking of the caption objects starts from here.
-  if (code == HTOBJECT && !hoverTimer_->isActive() && !FrameObjects.empty()) {
+  if (code == HTOBJECT && !HoverTimerActive() && !FrameObjects.empty()) {
     TestHotObject(p.X, p.Y, true);
-    hoverTimer_->start();
+    StartHoverTimer();
   }
 }
 

@@ -18,8 +18,6 @@
 #include "bsSkinFormGeometry.h"
 #include "bsSkinFormObjects.h"
 
-class QTimer;
-
 // Caption buttons and system-menu items a skinned form allows: biSystemMenu, biMinimize and
 // biMaximize of the platform's border icons, plus these two.
 enum TbsBorderIcon : unsigned { biRollUp = 16, biMinimizeToTray = 32 };
@@ -30,6 +28,10 @@ constexpr int HTOBJECT = 19;
 
 // What a skinned control offers the form when a skin data set changes: the set it uses, and the
 // two steps of the change (before the load, after it).
+class TbsSkinMenu;
+class TMenuItem;
+class TPopupMenu;
+
 class TbsSkinChangeClient {
  public:
   virtual ~TbsSkinChangeClient() = default;
@@ -165,11 +167,8 @@ class TbsSkinForm : public TComponent {
   void ResetObjectStates();
   // Repaints one object straight onto the window picture (redraw flag set).
   void RedrawObject(TbsActiveSkinObject* obj);
-  // The three timers: hover tracking, morph steps, animation frames (periods in bsFormMetrics).
-  // Their ticks are these handlers.
-  void HoverTimerTick();
-  void MorphStepTimerTick();
-  void FrameStepTimerTick();
+  // The three timers (platform timers): hover tracking, morph steps, animation frames (periods in
+  // bsFormMetrics).
   void StartHoverTimer();
   void StartMorphTimer();
   void StartFrameTimer();
@@ -189,7 +188,22 @@ class TbsSkinForm : public TComponent {
   // When the menus close: the first pressed button with a menu is released, or else the first
   // animation whose menu is shown plays back to its first frame.
   void ReleaseMenuObject();
+  // The menu engine of this window, and menu mode: while a skinned menu opened from this window
+  // is on screen, the form takes every key press (the menu's keys) and the wheel before any
+  // control does.
+  TbsSkinMenu* SkinMenu() const { return skinMenu_; }
+  void EnterMenuMode();
+  void EndMenuMode();
+  bool MenuOpen() const { return menuOpen_; }
+  TNotifyEvent OnSkinMenuOpen;
+  TNotifyEvent OnSkinMenuClose;
+  // The items shown as the system menu (the form's own, rebuilt for the window's state, or those
+  // of SystemMenu).
+  TMenuItem* SystemMenuItems();
+  // The menu a system-menu button opens: SystemMenu, or the form's own system menu.
+  TComponent* SystemMenuSource() const;
   // The system menu that the system-menu button attaches (none until the menus exist).
+  // A popup menu (TPopupMenu) whose items replace the system menu's.
   TComponent* SystemMenu = nullptr;
   // The object's rectangle in screen coordinates (for menus opened under it).
   TRect ObjectScreenRect(const TbsActiveSkinObject* obj) const;
@@ -203,6 +217,9 @@ class TbsSkinForm : public TComponent {
   void SetRolledUp(bool value);
   // Caption double-click: restore, maximize, or roll up / down.
   void CaptionDoubleClick();
+  // A window about to show keeps its designed position, moved (and, larger than the work area,
+  // sized) into the work area of its monitor so that its caption and buttons are on screen.
+  void KeepOnWorkArea();
   // Moves left/top to an edge of the work area when closer than MagneticSize.
   void SnapToEdges(int& left, int& top);
   // Minimize to the tray; the tray icon comes with the tray, so without one nothing happens.
@@ -244,6 +261,9 @@ class TbsSkinForm : public TComponent {
   void SetLayered(bool on);
   bool layered_ = false;
   void AlphaTimer();
+  void HoverTimerTick();
+  void MorphStepTimerTick();
+  void FrameStepTimerTick();
   // The alpha of the running fade-in (0 while none runs).
   int fadeAlpha_ = 0;
   TBitmap smallIcon_;
@@ -273,7 +293,21 @@ class TbsSkinForm : public TComponent {
   // The dirty flag of the kept strips, and the picture they were composed from.
   bool stripsValid_ = false;
   const TBitmap* stripsSource_ = nullptr;
-  QTimer* hoverTimer_ = nullptr;
-  QTimer* morphStepTimer_ = nullptr;
-  QTimer* frameStepTimer_ = nullptr;
+  int stripsWidth_ = 0, stripsHeight_ = 0;
+  // The picture the strips come from, in the strips' format (made again when the picture or the
+  // skin changes).
+  TBitmap sourceCopy_;
+  const TBitmap* sourceCopyOf_ = nullptr;
+  TTimer* hoverTimer_ = nullptr;
+  TTimer* morphStepTimer_ = nullptr;
+  TTimer* frameStepTimer_ = nullptr;
+  // Menus (bsSkinFormMenus).
+  bool MenuCancelPreStep(unsigned msg);
+  bool MenuHook(TMessage& msg);
+  void KeyMenu(int key);
+  void ForwardMenuSettings();
+  TbsSkinMenu* skinMenu_ = nullptr;
+  TPopupMenu* ownSystemMenu_ = nullptr;
+  bool menuOpen_ = false;
+  int menuHook_ = 0;
 };

@@ -1,13 +1,12 @@
 // The form's side of the caption objects: building them from the skin (or the default buttons),
 // the border-icon rules, hints, layout on the frame, hot-object tracking, mouse routing and the
 // three timers.
-#include <QCursor>
-#include <QTimer>
-#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
 #include "bsEffects.h"
+#include "Input.h"
+#include "SysInfo.h"
 #include "bsSkinForm.h"
 #include "bsUtils.h"
 
@@ -141,7 +140,8 @@ void TbsSkinForm::ResetObjectStates() {
 void TbsSkinForm::Press(TMouseButton button, int x, int y) {
   if (hotObject_ < 0 || hotObject_ >= int(FrameObjects.size())) return;
   TbsActiveSkinObject* obj = FrameObjects[std::size_t(hotObject_)].get();
-  if (!obj->IsCaptionObject() && form_->Widget() && form_->Widget()->isVisible()) form_->Widget()->grabMouse();
+  // A button keeps the mouse until its release, wherever that happens.
+  if (!obj->IsCaptionObject() && form_->Visible()) SetCapture(form_);
   capturedObject_ = hotObject_;
   // The object gets the point in its own coordinates.
   obj->MouseDown(x - obj->ObjectRect.Left, y - obj->ObjectRect.Top, button);
@@ -150,8 +150,7 @@ void TbsSkinForm::Press(TMouseButton button, int x, int y) {
 void TbsSkinForm::Release(TMouseButton button, int x, int y) {
   if (capturedObject_ < 0 || capturedObject_ >= int(FrameObjects.size())) return;
   TbsActiveSkinObject* obj = FrameObjects[std::size_t(capturedObject_)].get();
-  if (!obj->IsCaptionObject() && form_->Widget() && QWidget::mouseGrabber() == form_->Widget())
-    form_->Widget()->releaseMouse();
+  if (!obj->IsCaptionObject() && GetCapture() == form_) ReleaseCapture();
   capturedObject_ = -1;
   // The object may close the form: nothing of it is touched afterwards.
   obj->MouseUp(x - obj->ObjectRect.Left, y - obj->ObjectRect.Top, button);
@@ -216,16 +215,7 @@ TRect TbsSkinForm::ObjectScreenRect(const TbsActiveSkinObject* obj) const {
   return r;
 }
 
-bool TbsSkinForm::ShowObjectMenu(TbsActiveSkinObject*, TComponent*, const TRect&) {
-  // The skinned menu engine opens menus here (entering menu mode first). It is not part of the
-  // program yet, so no menu opens.
-  return false;
-}
-
-bool TbsSkinForm::ShowSystemMenuAt(TPoint) {
-  // The system menu opens through the skinned menu engine (see ShowObjectMenu).
-  return false;
-}
+// ShowObjectMenu and ShowSystemMenuAt: bsSkinFormMenus.
 
 void TbsSkinForm::ReleaseMenuObject() {
   for (auto& obj : FrameObjects) {
@@ -290,27 +280,27 @@ void TbsSkinForm::RedrawObject(TbsActiveSkinObject* obj) {
 
 // ---- timers -------------------------------------------------------------------------------------
 
+// Starting a running timer leaves it running on its period.
 void TbsSkinForm::StartHoverTimer() {
-  if (!FrameObjects.empty()) hoverTimer_->start();
+  if (!FrameObjects.empty()) hoverTimer_->SetEnabled(true);
 }
-void TbsSkinForm::StartMorphTimer() { morphStepTimer_->start(); }
-void TbsSkinForm::StartFrameTimer() { frameStepTimer_->start(); }
-bool TbsSkinForm::HoverTimerActive() const { return hoverTimer_->isActive(); }
-bool TbsSkinForm::MorphTimerActive() const { return morphStepTimer_->isActive(); }
-bool TbsSkinForm::FrameTimerActive() const { return frameStepTimer_->isActive(); }
+void TbsSkinForm::StartMorphTimer() { morphStepTimer_->SetEnabled(true); }
+void TbsSkinForm::StartFrameTimer() { frameStepTimer_->SetEnabled(true); }
+bool TbsSkinForm::HoverTimerActive() const { return hoverTimer_->Running(); }
+bool TbsSkinForm::MorphTimerActive() const { return morphStepTimer_->Running(); }
+bool TbsSkinForm::FrameTimerActive() const { return frameStepTimer_->Running(); }
 
 void TbsSkinForm::HoverTimerTick() {
   if (FrameObjects.empty()) {
-    hoverTimer_->stop();
+    hoverTimer_->SetEnabled(false);
     return;
   }
   if (!IsFormActive()) return;
   if (form_->InSizeMoveLoop()) {
-    hoverTimer_->stop();
+    hoverTimer_->SetEnabled(false);
     return;
   }
-  const QPoint c = QCursor::pos();
-  const TPoint p = ScreenToWindow(TPoint{c.x(), c.y()});
+  const TPoint p = ScreenToWindow(GetCursorPos());
   if (!PtInRect(Geometry().Client(), p)) TestHotObject(p.X, p.Y, true);
   else if (hotObject_ >= 0) TestHotObject(-1, -1, true);
 }
@@ -326,7 +316,7 @@ void TbsSkinForm::MorphStepTimerTick() {
     RedrawObject(o);
     stepped = true;
   }
-  if (!stepped) morphStepTimer_->stop();
+  if (!stepped) morphStepTimer_->SetEnabled(false);
 }
 
 void TbsSkinForm::FrameStepTimerTick() {
@@ -349,5 +339,5 @@ void TbsSkinForm::FrameStepTimerTick() {
     RedrawObject(a);
     a->Elapsed = kFramePeriodMs;
   }
-  if (!due) frameStepTimer_->stop();
+  if (!due) frameStepTimer_->SetEnabled(false);
 }

@@ -325,7 +325,7 @@ void TbsSkinStdButtonObject::MouseDown(int, int, TMouseButton button) {
   if (!Enabled || button != mbLeft || Pressed) return;
   SetPressed(true);
   if (CommandValue == cmSysMenu) {
-    AttachedMenu = Owner->SystemMenu;
+    AttachedMenu = Owner->SystemMenuSource();
     OpenAttachedMenu();
   }
 }
@@ -564,7 +564,7 @@ void TbsSkinAnimateObject::MouseDown(int x, int y, TMouseButton button) {
     Redraw();
   }
   if (CommandValue == cmSysMenu && Hovered && ButtonStyle) {
-    AttachedMenu = Owner->SystemMenu;
+    AttachedMenu = Owner->SystemMenuSource();
     if (AttachedMenu && Owner->ShowObjectMenu(this, AttachedMenu, Owner->ObjectScreenRect(this))) MenuShown = true;
   }
 }

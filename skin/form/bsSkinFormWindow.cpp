@@ -1,12 +1,6 @@
 // Window behaviour of the skinned form: the window states emulated by moving and sizing the
 // window, rolling up, the caption double-click, snapping to the screen's edges, the alpha fade-in,
 // the caption button commands and the small caption icon.
-#include <QApplication>
-#include <QIcon>
-#include <QPainter>
-#include <QStyle>
-#include <QTimer>
-#include <QWidget>
 #include <algorithm>
 
 #include "bsSkinForm.h"
@@ -52,6 +46,20 @@ void TbsSkinForm::TrayMinimize() {
 
 void TbsSkinForm::SetSkinWindowState(TWindowState state) {
   if (state == SkinWindowState()) return;
+  if (form_->CompositorPlaces()) {
+    // The compositor places the window (a client cannot put itself at the work area's corner):
+    // the state is asked of it, and the frame follows the size it gives.
+    if (state == wsNormal && RolledUpWhileMaximized && RolledUp) {
+      RolledUp = false;
+      if (OnChangeRollUpState) OnChangeRollUpState(this);
+    }
+    RolledUpWhileMaximized = false;
+    Maximized = state == wsMaximized;
+    Minimized = state == wsMinimized;
+    form_->AskWindowState(state);
+    RepaintFrame();
+    return;
+  }
   const TRect bounds = form_->BoundsRect();
   switch (state) {
     case wsMinimized: {
@@ -158,6 +166,18 @@ void TbsSkinForm::CaptionDoubleClick() {
   else SetRolledUp(!RolledUp);
 }
 
+void TbsSkinForm::KeepOnWorkArea() {
+  if (Maximized || Minimized || form_->Parent()) return;
+  TRect area;
+  GetMonitorArea(form_, true, area);
+  if (area.Width() <= 0 || area.Height() <= 0) return;
+  const int width = std::min(form_->Width(), area.Width()), height = std::min(form_->Height(), area.Height());
+  int left = std::clamp(form_->Left(), area.Left, area.Right - width);
+  int top = std::clamp(form_->Top(), area.Top, area.Bottom - height);
+  if (left != form_->Left() || top != form_->Top() || width != form_->Width() || height != form_->Height())
+    form_->SetBounds(left, top, width, height);
+}
+
 void TbsSkinForm::SnapToEdges(int& left, int& top) {
   TRect area;
   GetMonitorArea(form_, true, area);
@@ -226,20 +246,6 @@ void TbsSkinForm::AlphaTimer() {
 const TBitmap& TbsSkinForm::SmallIcon() {
   if (smallIconMade_) return smallIcon_;
   smallIconMade_ = true;
-  const QStyle* style = QApplication::style();
-  int size = style ? style->pixelMetric(QStyle::PM_SmallIconSize) : 0;
-  if (size <= 0) size = style ? style->pixelMetric(QStyle::PM_TitleBarButtonIconSize) : 0;
-  if (size <= 0) size = 16;
-  QIcon icon;
-  if (form_->Widget()) icon = form_->Widget()->windowIcon();
-  if (icon.isNull()) icon = QApplication::windowIcon();
-  if (icon.isNull() && style) icon = style->standardIcon(QStyle::SP_TitleBarMenuButton);
-  QImage img(size, size, QImage::Format_RGB32);
-  img.fill(QColor(GetRValue(ColorToRGB(clBtnFace)), GetGValue(ColorToRGB(clBtnFace)), GetBValue(ColorToRGB(clBtnFace))));
-  if (!icon.isNull()) {
-    QPainter p(&img);
-    icon.paint(&p, QRect(0, 0, size, size));
-  }
-  smallIcon_.FromQImage(img);
+  smallIcon_ = form_->SmallIcon(clBtnFace);
   return smallIcon_;
 }

@@ -1,6 +1,7 @@
 // Canvas drawing on bitmaps and on external painters, and regions.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 
@@ -190,6 +191,25 @@ TEST(GraphicsCanvas, TextIsMeasuredAndDrawnInTheFontsCodePage) {
   o.Canvas()->TextOut(0, 0, "ab");
   EXPECT_EQ(o.Pixel(0, 0), clYellow);
   EXPECT_EQ(o.Pixel(59, 29), clWhite);
+}
+
+TEST(GraphicsCanvas, APositiveFontHeightIsTheCellHeightOfTheRealFace) {
+  // A face without internal leading (a CJK face) and a Latin one with it: the cell (ascent and
+  // descent) comes out at the height asked for, within a pixel of rounding.
+  for (const char* name : {"AR PL UMing TW", "Liberation Sans"}) {
+    for (int height : {12, 14, 20}) {
+      TFont f;
+      f.Name = name;
+      f.Height = height;
+      const QFontMetrics m(ToQFont(f));
+      EXPECT_NEAR(m.height(), height, 1) << name << " " << height;
+    }
+  }
+  // A negative height is the character height itself.
+  TFont f;
+  f.Name = "AR PL UMing TW";
+  f.Height = -12;
+  EXPECT_EQ(ToQFont(f).pixelSize(), 12);
 }
 
 TEST(GraphicsCanvas, CanvasOverAnExternalPainter) {

@@ -10,6 +10,8 @@
 #include "FileDialogs.h"
 #include "ProductSkin.h"
 #include "SkinTool.h"
+#include "ImgList.h"
+#include "Menus.h"
 #include "Toolkit.h"
 
 namespace {
@@ -33,6 +35,10 @@ constexpr int kColumnWidth = 210;
 constexpr int kMemoHeight = 72;
 // A check box as placed before the skin fits its height.
 constexpr int kBoxHeight = 20;
+// The menus section: its buttons, the long menu's rows and how many of them show at once.
+constexpr int kMenuButtonWidth = 110;
+constexpr int kLongMenuRows = 40;
+constexpr int kLongMenuShown = 15;
 
 int Usage() {
   std::fprintf(stderr, "usage: skingallery [SKIN] [--screenshot FILE.png]\n"
@@ -108,6 +114,7 @@ TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner) {
   AddPlatformControlsSection();
   AddCheckBoxSection();
   AddLabelSection();
+  AddMenuSection();
   pageHeight_ = nextTop_ + kMargin - kSectionGap;
   SetBounds(120, 80, kPageWidth, pageHeight_);
   SetClientSize(kPageWidth, pageHeight_);
@@ -118,6 +125,8 @@ TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner) {
   SkinForm->SetBorderIcons(biSystemMenu | biMinimize | biMaximize | biRollUp | biMinimizeToTray);
 
   SkinForm->SetSkinData(SkinData);
+  SkinForm->SystemMenu = WindowMenu;
+  SkinForm->SetMaxMenuItemsInWindow(kLongMenuShown);
 
   StoredSkin = new TbsCompressedStoredSkin(this);
   StoredSkin->SetName("bsCompressedStoredSkin1");
@@ -264,6 +273,105 @@ void TGalleryForm::AddLabelSection() {
   SkinnedDisabledLabel = place("SkinnedDisabledLabel", left, top + kRowHeight - 4, "Disabled label", SkinData, false);
   SkinlessLabel = place("SkinlessLabel", right, top, "Label in its default font", nullptr, true);
   nextTop_ = top + 2 * (kRowHeight - 4) + kSectionGap;
+}
+
+void TGalleryForm::AddMenuSection() {
+  const int top = BeginSection("Menus");
+  MenuChoiceLabel = Place<TLabel>("MenuChoiceLabel", kMargin + 2 * (kMenuButtonWidth + 8), top + 3,
+                                  kPageWidth - 2 * kMargin - 2 * (kMenuButtonWidth + 8), kRowHeight - 4);
+  MenuChoiceLabel->SetCaption("Right-click the caption for the window's menu");
+  auto said = [this](const std::string& what) { MenuChoiceLabel->SetCaption("Chosen: " + what); };
+  auto item = [this, said](TMenuItem* parent, const char* caption, const char* name = "") {
+    auto* i = new TMenuItem(this);
+    i->Caption = caption;
+    i->SetName(name);
+    const std::string text = caption;
+    i->OnClick = [said, text](TComponent*) {
+      std::string plain;
+      for (char c : text)
+        if (c != '&') plain += c;
+      said(plain);
+    };
+    parent->Add(i);
+    return i;
+  };
+
+  // Two pictures for the image column: a filled square and a frame.
+  MenuImages = new TImageList(this, 16, 16);
+  for (int k = 0; k < 2; ++k) {
+    TBitmap b;
+    b.SetPixelFormat(pf24bit);
+    b.SetSize(16, 16);
+    b.Canvas()->Brush.Color = clWhite;
+    b.Canvas()->FillRect(Rect(0, 0, 16, 16));
+    b.Canvas()->Brush.Color = k == 0 ? TColor(0x00C06020) : TColor(0x002080C0);
+    if (k == 0) b.Canvas()->FillRect(Rect(3, 3, 13, 13));
+    else b.Canvas()->FrameRect(Rect(2, 2, 14, 14));
+    MenuImages->Add(b);
+  }
+
+  ContextMenu = new TbsSkinPopupMenu(this);
+  ContextMenu->SetName("GalleryContextMenu");
+  ContextMenu->Images = MenuImages;
+  TMenuItem* root = ContextMenu->Items();
+  TMenuItem* cut = item(root, "Cu&t");
+  cut->ShortCut = ShortCut('X', ssCtrl);
+  cut->ImageIndex = 0;
+  TMenuItem* copy = item(root, "&Copy");
+  copy->ShortCut = ShortCut('C', ssCtrl);
+  copy->ImageIndex = 1;
+  item(root, "&Paste (nothing to paste)")->Enabled = false;
+  item(root, "-");
+  TMenuItem* wrap = item(root, "&Word wrap");
+  wrap->Checked = true;
+  wrap->OnClick = [wrap, said](TComponent*) {
+    wrap->Checked = !wrap->Checked;
+    said(wrap->Checked ? "word wrap on" : "word wrap off");
+  };
+  TMenuItem* sizes = item(root, "Text &size");
+  for (const char* caption : {"&Small", "&Medium", "&Large"}) {
+    TMenuItem* r = item(sizes, caption);
+    r->RadioItem = true;
+    r->Checked = std::strcmp(caption, "&Medium") == 0;
+    r->OnClick = [sizes, r, said, caption](TComponent*) {
+      for (int i = 0; i < sizes->Count(); ++i) sizes->Items(i)->Checked = sizes->Items(i) == r;
+      std::string plain;
+      for (const char* c = caption; *c; ++c)
+        if (*c != '&') plain += *c;
+      said("size " + plain);
+    };
+  }
+  TMenuItem* more = item(sizes, "&More");
+  item(more, "&Tiny");
+  item(more, "&Huge");
+  item(root, "-");
+  item(root, "Select &all")->ShortCut = ShortCut('A', ssCtrl);
+
+  LongMenu = new TbsSkinPopupMenu(this);
+  LongMenu->SetName("GalleryLongMenu");
+  for (int i = 1; i <= kLongMenuRows; ++i) {
+    char caption[32];
+    std::snprintf(caption, sizeof caption, "Row %d", i);
+    item(LongMenu->Items(), caption);
+  }
+
+  // The window's own menu: the default items and one of the gallery's.
+  WindowMenu = new TPopupMenu(this);
+  WindowMenu->SetName("GalleryWindowMenu");
+  item(WindowMenu->Items(), "About the &gallery", "GALLERY_ABOUT");
+
+  auto button = [this](const char* name, int left, int top, const char* caption, TbsSkinPopupMenu* menu) {
+    auto* b = Place<TButton>(name, left, top, kMenuButtonWidth, kRowHeight);
+    b->SetCaption(caption);
+    b->OnClick = [b, menu](TComponent*) {
+      const TPoint corner = b->ClientToScreen(Point(0, 0));
+      menu->PopupAtRect(Rect(corner.X, corner.Y, corner.X + b->Width(), corner.Y + b->Height()), false);
+    };
+    return b;
+  };
+  ContextMenuButton = button("ContextMenuButton", kMargin, top, "Context menu", ContextMenu);
+  LongMenuButton = button("LongMenuButton", kMargin + kMenuButtonWidth + 8, top, "Long menu", LongMenu);
+  nextTop_ = top + kRowHeight + kSectionGap;
 }
 
 void TGalleryForm::UseProductSkin() {

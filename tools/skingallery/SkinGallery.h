@@ -17,6 +17,9 @@
 #include "bsSkinCtrls.h"
 #include "bsSkinData.h"
 #include "bsSkinForm.h"
+#include "bsSkinPopupMenu.h"
+
+class TImageList;
 
 // A skin source that is not a skin this program reads.
 POINTZERO_EXCEPTION(ESkinGalleryError, Exception);
@@ -71,6 +74,16 @@ class TGalleryForm : public TForm {
   TbsSkinStdLabel* SkinnedLabel;
   TbsSkinStdLabel* SkinnedDisabledLabel;
   TbsSkinStdLabel* SkinlessLabel;
+  // "Menus" section: a context menu (submenus, checked and radio items, images, shortcuts, a
+  // disabled item), a menu tall enough to scroll, and an item of the gallery's own in the
+  // system-menu button's menu.
+  TButton* ContextMenuButton;
+  TButton* LongMenuButton;
+  TbsSkinPopupMenu* ContextMenu;
+  TbsSkinPopupMenu* LongMenu;
+  TPopupMenu* WindowMenu;
+  TImageList* MenuImages;
+  TLabel* MenuChoiceLabel;
 
   // The product's own skin (as the tool embeds it).
   void UseProductSkin();
@@ -102,6 +115,7 @@ class TGalleryForm : public TForm {
   void AddPlatformControlsSection();
   void AddCheckBoxSection();
   void AddLabelSection();
+  void AddMenuSection();
   // A skinned check box or radio button of the page; data nullptr: without a skin.
   TbsSkinCheckRadioBox* PlaceBox(const char* name, int left, int top, const char* caption, TbsSkinData* data,
                                  bool radio, bool flat, bool checked, bool enabled);

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCursor>
 #include <QMouseEvent>
-#include <QThread>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -14,7 +12,9 @@
 
 #include "Forms.h"
 #include "Graphics.h"
+#include "SysInfo.h"
 #include "TestSupport.h"
+#include "Timers.h"
 #include "bsSkinData.h"
 #include "bsSkinForm.h"
 #include "bsUtils.h"
@@ -68,8 +68,12 @@ struct TProductWindow {
   LPARAM Screen(TPoint p) const { return MakeLParam(form.Left() + p.X, form.Top() + p.Y); }
   static TPoint Centre(const TRect& r) { return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 
-  // Mouse steps as the frame delivers them: hover tracking, press and release on the frame.
-  void Hover(TPoint p) { sf->TestHotObject(p.X, p.Y, true); }
+  // Mouse steps as the frame delivers them: hover tracking (the cursor goes there too, so the
+  // hover timer agrees), press and release on the frame.
+  void Hover(TPoint p) {
+    SetCursorPos(TPoint{form.Left() + p.X, form.Top() + p.Y});
+    sf->TestHotObject(p.X, p.Y, true);
+  }
   void Press(TPoint p, int hit = HTOBJECT) { form.Perform(WM_NCLBUTTONDOWN, WPARAM(hit), Screen(p)); }
   void Release(TPoint p, int hit = HTOBJECT) { form.Perform(WM_NCLBUTTONUP, WPARAM(hit), Screen(p)); }
   void DoubleClickCaption() {
@@ -145,6 +149,7 @@ TEST(bsSkinFormObjects, ButtonStateMachine) {
 }
 
 TEST(bsSkinFormObjects, ClickThroughTheToolkitMaximizesAndTheCaptionStillMovesTheWindow) {
+  TTestClock clock;
   TProductWindow w;
   auto send = [&](QEvent::Type t, TPoint p) {
     QPointF local(p.X, p.Y), global(w.form.Left() + p.X, w.form.Top() + p.Y);
@@ -152,8 +157,8 @@ TEST(bsSkinFormObjects, ClickThroughTheToolkitMaximizesAndTheCaptionStillMovesTh
     QMouseEvent e(t, local, global, t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
     QApplication::sendEvent(w.form.Widget(), &e);
     // The hover timer follows the cursor.
-    QCursor::setPos(int(global.x()), int(global.y()));
-    w.sf->HoverTimerTick();
+    SetCursorPos(TPoint{int(global.x()), int(global.y())});
+    clock.Advance(bsFormMetrics::kHoverPeriodMs);
   };
   const TPoint max = TProductWindow::Centre(w.Object("maxbutton")->ObjectRect);
   send(QEvent::MouseMove, max);
@@ -365,6 +370,7 @@ TEST(bsSkinFormObjects, CaptionTextInItsTextRectTruncatedWhenTooWide) {
 }
 
 TEST(bsSkinFormObjects, MorphReachesTheHighlightedLookInFiveTicksRepaintingOnlyTheObject) {
+  TTestClock clock;
   TProductWindow w;
   w.Description("closebutton")->Morphing = true;
   w.sf->BuildFrameObjects();
@@ -379,16 +385,16 @@ TEST(bsSkinFormObjects, MorphReachesTheHighlightedLookInFiveTicksRepaintingOnlyT
   EXPECT_TRUE(w.sf->MorphTimerActive());
   for (int tick = 1; tick <= 5; ++tick) {
     EXPECT_FALSE(w.Shows(close, w.Active(), Rect(58, 40, 75, 57))) << tick;
-    w.sf->MorphStepTimerTick();
+    clock.Advance(bsFormMetrics::kMorphPeriodMs);
     EXPECT_DOUBLE_EQ(close->MorphFactor, tick / 5.0);
   }
   EXPECT_TRUE(w.Shows(close, w.Active(), Rect(58, 40, 75, 57)));
-  w.sf->MorphStepTimerTick();  // nothing left to step
+  clock.Advance(bsFormMetrics::kMorphPeriodMs);  // nothing left to step
   EXPECT_FALSE(w.sf->MorphTimerActive());
   EXPECT_EQ(w.form.FrameImage().Pixel(300, 100), ColorToRGB(clRed));
   // And back in five.
   w.Hover(Point(200, 60));
-  for (int tick = 0; tick < 6; ++tick) w.sf->MorphStepTimerTick();
+  for (int tick = 0; tick < 6; ++tick) clock.Advance(bsFormMetrics::kMorphPeriodMs);
   EXPECT_EQ(close->MorphFactor, 0);
   EXPECT_FALSE(w.sf->MorphTimerActive());
   EXPECT_TRUE(w.Shows(close, w.Frame(), Rect(140, 2, 157, 19)));
@@ -401,6 +407,7 @@ TEST(bsSkinFormObjects, MorphReachesTheHighlightedLookInFiveTicksRepaintingOnlyT
 }
 
 TEST(bsSkinFormObjects, AnimationStepsEvery75msToItsLastFrameAndPlaysBackOnLeave) {
+  TTestClock clock;
   TProductWindow w;
   auto anim = std::make_unique<TbsDataSkinAnimate>("anim");
   anim->ActivePictureIndex = 2;
@@ -422,7 +429,7 @@ TEST(bsSkinFormObjects, AnimationStepsEvery75msToItsLastFrameAndPlaysBackOnLeave
   ASSERT_TRUE(w.sf->FrameTimerActive());
   std::vector<int> frames;  // frame index after each 25 ms tick
   for (int tick = 0; tick < 10; ++tick) {
-    w.sf->FrameStepTimerTick();
+    clock.Advance(bsFormMetrics::kFramePeriodMs);
     frames.push_back(a->FrameIndex);
   }
   EXPECT_EQ(frames, (std::vector<int>{1, 1, 2, 2, 2, 3, 3, 3, 4, 4}));
@@ -433,7 +440,7 @@ TEST(bsSkinFormObjects, AnimationStepsEvery75msToItsLastFrameAndPlaysBackOnLeave
   w.Hover(Point(200, 60));
   frames.clear();
   for (int tick = 0; tick < 10; ++tick) {
-    w.sf->FrameStepTimerTick();
+    clock.Advance(bsFormMetrics::kFramePeriodMs);
     frames.push_back(a->FrameIndex);
   }
   EXPECT_EQ(frames, (std::vector<int>{4, 4, 3, 3, 3, 2, 2, 2, 1, 1}));
@@ -594,6 +601,105 @@ TEST(bsSkinFormWindow, AlphaFadeInShowsEveryStepInATimerMessageOfItsOwn) {
     EXPECT_EQ(alphas, c.alphas) << c.blend << c.animation;
     EXPECT_EQ(messages, int(c.alphas.size()) - 1);
   }
+}
+
+TEST(bsSkinFormWindow, AWindowOpensOnTheWorkAreaOfItsMonitor) {
+  TRect area;
+  {
+    TProductWindow probe(Bounds(100, 100, 400, 300), false);
+    GetMonitorArea(&probe.form, true, area);
+  }
+  ASSERT_GT(area.Width(), 400);
+  ASSERT_GT(area.Height(), 300);
+  struct Case {
+    const char* what;
+    TRect designed, shown;
+  } cases[] = {
+      {"inside: kept", Bounds(area.Left + 10, area.Top + 20, 400, 300), Bounds(area.Left + 10, area.Top + 20, 400, 300)},
+      {"past the right and bottom", Bounds(area.Right - 100, area.Bottom - 50, 400, 300),
+       Bounds(area.Right - 400, area.Bottom - 300, 400, 300)},
+      {"before the left and top", Bounds(area.Left - 250, area.Top - 40, 400, 300), Bounds(area.Left, area.Top, 400, 300)},
+      {"larger than the area", Bounds(area.Left + 5, area.Top + 5, area.Width() + 200, area.Height() + 100),
+       Bounds(area.Left, area.Top, area.Width(), area.Height())},
+  };
+  for (const Case& c : cases) {
+    TProductWindow w(c.designed, false);
+    w.form.Show();
+    EXPECT_EQ(w.form.BoundsRect(), c.shown) << c.what;
+  }
+}
+
+// A placer standing in for a compositor that places windows (Wayland): it records what it is
+// asked, as the platform would ask QWindow.
+struct TRecordingPlacer : TWindowPlacer {
+  std::vector<std::string> calls;
+  TRecordingPlacer() { SetWindowPlacer(this); }
+  ~TRecordingPlacer() override { SetWindowPlacer(nullptr); }
+  bool CompositorPlaces() const override { return true; }
+  bool StartSystemMove(TForm*) override {
+    calls.push_back("move");
+    return true;
+  }
+  bool StartSystemResize(TForm*, int hit) override {
+    calls.push_back("size " + std::to_string(hit));
+    return true;
+  }
+  void ShowState(TForm*, TWindowState s) override {
+    calls.push_back(s == wsMaximized ? "maximize" : s == wsMinimized ? "minimize" : "restore");
+  }
+};
+
+TEST(bsSkinFormWindow, WhereTheCompositorPlacesWindowsMoveSizeAndStatesAreAskedOfIt) {
+  EXPECT_TRUE(CompositorPlacesWindows("wayland"));
+  EXPECT_TRUE(CompositorPlacesWindows("wayland-egl"));
+  EXPECT_FALSE(CompositorPlacesWindows("xcb"));
+  EXPECT_FALSE(CompositorPlacesWindows("offscreen"));
+  EXPECT_FALSE(TForm(nullptr).CompositorPlaces());  // this test run's own platform
+
+  TProductWindow w;
+  TRecordingPlacer placer;
+  ASSERT_TRUE(w.form.CompositorPlaces());
+  auto send = [&](QEvent::Type t, TPoint p, Qt::MouseButtons held) {
+    QPointF local(p.X, p.Y), global(w.form.Left() + p.X, w.form.Top() + p.Y);
+    QMouseEvent e(t, local, global, t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w.form.Widget(), &e);
+  };
+  const TRect before = w.form.BoundsRect();
+  // A caption drag: the press enters the loop, the first movement hands the move over.
+  send(QEvent::MouseMove, Point(60, 10), Qt::NoButton);
+  send(QEvent::MouseButtonPress, Point(60, 10), Qt::LeftButton);
+  EXPECT_TRUE(w.sf->InSizeMove);
+  EXPECT_TRUE(placer.calls.empty());
+  send(QEvent::MouseMove, Point(70, 20), Qt::LeftButton);
+  send(QEvent::MouseMove, Point(80, 30), Qt::LeftButton);
+  EXPECT_EQ(placer.calls, std::vector<std::string>{"move"});
+  EXPECT_EQ(w.form.BoundsRect(), before);  // the compositor moves it, not the program
+  // The mouse back without the button: the loop is over.
+  send(QEvent::MouseMove, Point(80, 30), Qt::NoButton);
+  EXPECT_FALSE(w.sf->InSizeMove);
+  EXPECT_FALSE(w.form.InSizeMoveLoop());
+
+  // A click on the caption asks nothing; a double click maximizes through the compositor.
+  placer.calls.clear();
+  send(QEvent::MouseButtonPress, Point(60, 10), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, Point(60, 10), Qt::NoButton);
+  EXPECT_TRUE(placer.calls.empty());
+  EXPECT_FALSE(w.form.InSizeMoveLoop());
+  w.DoubleClickCaption();
+  EXPECT_EQ(placer.calls, std::vector<std::string>{"maximize"});
+  EXPECT_TRUE(w.sf->Maximized);
+  w.DoubleClickCaption();
+  EXPECT_EQ(placer.calls.back(), "restore");
+  EXPECT_FALSE(w.sf->Maximized);
+
+  // An edge drag hands the size over with its edge.
+  placer.calls.clear();
+  send(QEvent::MouseMove, Point(1, 150), Qt::NoButton);
+  send(QEvent::MouseButtonPress, Point(1, 150), Qt::LeftButton);
+  send(QEvent::MouseMove, Point(-5, 150), Qt::LeftButton);
+  EXPECT_EQ(placer.calls, std::vector<std::string>{"size " + std::to_string(HTLEFT)});
+  send(QEvent::MouseButtonRelease, Point(-5, 150), Qt::NoButton);
+  EXPECT_FALSE(w.form.InSizeMoveLoop());
 }
 
 TEST(bsSkinFormWindow, TheMaximizeButtonRollsARolledUpWindowDownFirst) {
@@ -769,16 +875,14 @@ TEST(bsSkinFormObjects, ButtonsOfTheActivePicturesArePlacedInTheCaptionRect) {
 }
 
 TEST(bsSkinFormWindow, AShownAlphaBlendedWindowTakesItsValueAtTheFirstTimerTick) {
+  TTestClock clock;
   TProductWindow w(Bounds(100, 100, 400, 300), false);
   std::vector<int> alphas;
   w.sf->AlphaBlend = true;
   w.sf->AlphaBlendValue = 200;
   w.sf->OnAlphaChanged = [&](int a) { alphas.push_back(a); };
   w.form.Show();
-  for (int i = 0; i < 200 && TimerActive(&w.form, 1); ++i) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
+  for (int i = 0; i < 200 && TimerActive(&w.form, 1); ++i) clock.AdvanceToNextTimer();
   EXPECT_EQ(alphas, (std::vector<int>{0, 200}));
   EXPECT_NEAR(w.form.Widget()->windowOpacity(), 200 / 255.0, 0.01);
   // Switching alpha blending off makes the window opaque.

@@ -425,6 +425,25 @@ TEST(bsSkinForm, MessageHandlingAndSkinChanges) {
   EXPECT_EQ(w.previous.front(), unsigned(WM_NCACTIVATE));
 }
 
+TEST(bsSkinForm, FramePaintedAfterAChangeOfOneDimensionIsTheFrameComposedAfresh) {
+  TSkinOptions o;  // every pixel of the picture its own colour: any misplaced piece shows
+  TSkinnedWindow w(&o, Bounds(0, 0, 100, 70));
+  auto frame = [&] {
+    w.form.RedrawFrame();
+    std::vector<TColor> px;
+    for (int y = 0; y < w.form.Height(); ++y)
+      for (int x = 0; x < w.form.Width(); ++x) px.push_back(w.Frame(x, y));
+    return px;
+  };
+  frame();
+  for (auto [width, height] : {std::pair{130, 70}, {130, 95}, {77, 95}, {77, 41}, {200, 120}}) {
+    w.form.SetBounds(0, 0, width, height);
+    const auto kept = frame();
+    w.sf->InvalidateFrameStrips();
+    EXPECT_EQ(kept, frame()) << width << " x " << height;
+  }
+}
+
 TEST(bsSkinForm, RemovingTheSkinDataSetFallsBackToTheDefaultFrame) {
   TSkinOptions o;
   TSkinnedWindow w(&o, Bounds(0, 0, 200, 100));

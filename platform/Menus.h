@@ -1,0 +1,85 @@
+// Menu objects: the items of a menu (caption, shortcut, check and radio marks, image index,
+// enabled and visible flags, children, click handler) and the menu components that hold them.
+// They are data only: a menu is shown by whoever owns the drawing (the skin engine's menus).
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Classes.h"
+#include "Controls.h"
+#include "Types.h"
+
+class TCanvas;
+class TImageList;
+class TMenu;
+
+// A shortcut: a virtual key with modifier bits.
+using TShortCut = unsigned;
+enum : TShortCut { scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000, scNone = 0 };
+TShortCut ShortCut(unsigned vk, TShiftState shift);
+// "Ctrl+Shift+Alt+Key" with the classic key names ("F4", "Del", "Enter", "A", ...); "" for none.
+std::string ShortCutToText(TShortCut shortCut);
+
+// Draws an item instead of its menu (sender: the object that draws the row; selected:
+// highlighted).
+using TMenuDrawItemEvent = std::function<void(void* sender, TCanvas* canvas, const TRect& r, bool selected)>;
+
+class TMenuItem : public TComponent {
+ public:
+  explicit TMenuItem(TComponent* owner);
+  ~TMenuItem() override;
+
+  std::string Caption;  // "-" is a divider; "&" marks the accelerator
+  TShortCut ShortCut = scNone;
+  bool Checked = false;
+  bool RadioItem = false;
+  bool Enabled = true;
+  bool Visible = true;
+  int ImageIndex = -1;
+  std::string Hint;
+  TNotifyEvent OnClick;
+  TMenuDrawItemEvent OnDrawItem;
+
+  // Children: an added item belongs to this one (freed with it) and leaves it when freed.
+  int Count() const { return int(items_.size()); }
+  TMenuItem* Items(int i) const { return items_.at(std::size_t(i)); }
+  void Add(TMenuItem* item);
+  void Insert(int index, TMenuItem* item);
+  void Remove(TMenuItem* item);  // the item leaves without being freed
+  void Delete(int index);        // frees the child
+  void Clear();                  // frees every child
+  int IndexOf(const TMenuItem* item) const;
+  TMenuItem* Parent() const { return parent_; }
+  // The menu whose tree holds the item (null for a loose tree).
+  TMenu* GetParentMenu() const;
+  bool IsLine() const { return Caption == "-"; }
+  // Runs OnClick.
+  virtual void Click();
+
+ private:
+  friend class TMenu;
+  std::vector<TMenuItem*> items_;
+  TMenuItem* parent_ = nullptr;
+  TMenu* menu_ = nullptr;  // set on the root item of a menu
+};
+
+class TMenu : public TComponent {
+ public:
+  explicit TMenu(TComponent* owner);
+  ~TMenu() override;
+  TMenuItem* Items() const { return items_; }
+  TImageList* Images = nullptr;
+
+ private:
+  TMenuItem* items_;
+};
+
+class TPopupMenu : public TMenu {
+ public:
+  explicit TPopupMenu(TComponent* owner);
+  TNotifyEvent OnPopup;
+  // Shows the menu at a screen point. The platform draws no menus of its own: a component
+  // that shows menus overrides this; the base only fires OnPopup.
+  virtual void Popup(int x, int y);
+};
