@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "Clipboard.h"
 #include "CustomControls.h"
+#include "Menus.h"
+#include "bsSkinPopupMenu.h"
 #include "Forms.h"
 #include "bsUtils.h"
 
@@ -27,6 +30,7 @@ TbsSkinMemo::TbsSkinMemo(TComponent* owner) : TMemo(owner) {
 }
 
 TbsSkinMemo::~TbsSkinMemo() {
+  delete editMenu_;
   if (skinData_) skinData_->RemoveFreeNotification(this);
   if (vScrollBar_) {
     vScrollBar_->OnChange = nullptr;
@@ -236,6 +240,45 @@ void TbsSkinMemo::ScrollBarChanged() {
   Invalidate();
 }
 
+// ---- context menu -------------------------------------------------------------------------------
+
+void TbsSkinMemo::ShowEditMenu(int x, int y) {
+  // The menu of the previous request has closed by now; a new one reflects the state of now.
+  delete editMenu_;
+  editMenu_ = new TbsSkinPopupMenu(nullptr);
+  TComponent* form = nullptr;
+  for (TWinControl* p = Parent(); p; p = p->Parent())
+    if (dynamic_cast<TForm*>(p)) form = p;
+  editMenu_->SearchForm = form;
+  const TbsResourceStrData* strings = skinData_ ? skinData_->ResourceStrData() : nullptr;
+  const auto caption = [&](const char* name, const char* plain) {
+    return strings ? strings->GetResStr(name) : std::string(plain);
+  };
+  const bool selection = SelLength() > 0;
+  const auto add = [&](const std::string& text, bool enabled, std::function<void()> run) {
+    auto* item = new TMenuItem(editMenu_);
+    item->Caption = text;
+    item->Enabled = enabled;
+    if (run) item->OnClick = [run](TComponent*) { run(); };
+    editMenu_->Items()->Add(item);
+  };
+  add(caption("EDIT_UNDO", "Undo"), CanUndo(), [this] { Undo(); });
+  add("-", true, nullptr);
+  add(caption("EDIT_CUT", "Cut"), selection && !readOnly_, [this] { CutToClipboard(); });
+  add(caption("EDIT_COPY", "Copy"), selection, [this] { CopyToClipboard(); });
+  add(caption("EDIT_PASTE", "Paste"), Clipboard()->HasText() && !readOnly_, [this] { PasteFromClipboard(); });
+  add(caption("EDIT_DELETE", "Delete"), selection && !readOnly_, [this] { ClearSelection(); });
+  add("-", true, nullptr);
+  add(caption("EDIT_SELECTALL", "Select All"), SelText() != Text(), [this] { SelectAll(); });
+  if (x < 0 || y < 0) {
+    // From the keyboard: the memo's centre.
+    const TPoint o = ClientToScreen(Point(0, 0));
+    x = o.X + Width() / 2;
+    y = o.Y + Height() / 2;
+  }
+  editMenu_->PopupForControl(this, x, y);
+}
+
 // ---- messages -----------------------------------------------------------------------------------
 
 bool TbsSkinMemo::RefusedByReadOnly(const TMessage& msg) const {
@@ -277,6 +320,13 @@ void TbsSkinMemo::WndProc(TMessage& msg) {
                  r.Bottom - (RectHeight(skinRect_) - clientRect_.Bottom));
       }
       msg.Result = 0;
+      return;
+    }
+    case WM_CONTEXTMENU: {
+      const int x = LoWord(msg.LParam), y = HiWord(msg.LParam);
+      if (PopupMenu) PopupMenu->Popup(x, y);
+      else ShowEditMenu(x, y);
+      msg.Result = 1;
       return;
     }
     case WM_NCPAINT:

@@ -16,6 +16,9 @@
 #include "bsSkinForm.h"
 #include "bsSkinScrollBar.h"
 
+class TPopupMenu;
+class TbsSkinPopupMenu;
+
 class TbsSkinMemo : public TMemo, public TbsSkinChangeClient {
  public:
   explicit TbsSkinMemo(TComponent* owner);
@@ -47,6 +50,12 @@ class TbsSkinMemo : public TMemo, public TbsSkinChangeClient {
   // Has the mouse over it or the focus.
   bool Active();
 
+  // A menu of the program's own for the context-menu request; without one the memo shows its
+  // skinned edit menu (undo, cut, copy, paste, delete, select all).
+  TPopupMenu* PopupMenu = nullptr;
+  // The edit menu of the last context-menu request, or null.
+  TbsSkinPopupMenu* EditMenu() const { return editMenu_; }
+
   // Brings the scroll bar in step with the text now.
   void UpdateScrollBar();
 
@@ -69,6 +78,7 @@ class TbsSkinMemo : public TMemo, public TbsSkinChangeClient {
   void ActiveChanged(bool wasActive);
   void ScrollBarChanged();
   bool RefusedByReadOnly(const TMessage& msg) const;
+  void ShowEditMenu(int x, int y);
 
   TbsSkinData* skinData_ = nullptr;
   int skinIndex_ = -1;
@@ -80,6 +90,7 @@ class TbsSkinMemo : public TMemo, public TbsSkinChangeClient {
   bool selectingWithMouse_ = false;
   bool updatingBar_ = false;
   bool settlePosted_ = false;
+  TbsSkinPopupMenu* editMenu_ = nullptr;
 
   // Copied from the description.
   TBitmap* picture_ = nullptr;

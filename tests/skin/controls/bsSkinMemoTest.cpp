@@ -8,11 +8,15 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Clipboard.h"
 #include "Forms.h"
 #include "Graphics.h"
 #include "Input.h"
+#include "Menus.h"
+#include "bsSkinPopupMenu.h"
 #include "ProductSkin.h"
 #include "Toolkit.h"
 #include "bsSkinData.h"
@@ -181,6 +185,82 @@ TEST(SkinMemo, ReadOnlyKeepsTheTextButCopies) {
   SimulateTyping("z");
   Application()->ProcessMessages();
   EXPECT_EQ(s.memo->Text(), "azc");
+}
+
+// The items of the memo's edit menu: caption and enabled state, dividers left out.
+std::vector<std::pair<std::string, bool>> MenuState(TbsSkinMemo* memo) {
+  std::vector<std::pair<std::string, bool>> r;
+  TMenuItem* root = memo->EditMenu()->Items();
+  for (int i = 0; i < root->Count(); ++i)
+    if (!root->Items(i)->IsLine()) r.emplace_back(root->Items(i)->Caption, root->Items(i)->Enabled);
+  return r;
+}
+
+TMenuItem* MenuItem(TbsSkinMemo* memo, const std::string& caption) {
+  TMenuItem* root = memo->EditMenu()->Items();
+  for (int i = 0; i < root->Count(); ++i)
+    if (root->Items(i)->Caption == caption) return root->Items(i);
+  return nullptr;
+}
+
+using State = std::vector<std::pair<std::string, bool>>;
+
+TEST(SkinMemo, TheEditMenuFollowsSelectionClipboardAndReadOnlyAndEachItemDoesItsJob) {
+  TShownMemo s;
+  s.memo->SetText("hello world");
+  Clipboard()->Clear();
+  s.memo->Perform(WM_CONTEXTMENU, 0, -1);  // from the keyboard
+  ASSERT_NE(s.memo->EditMenu(), nullptr);
+  ASSERT_EQ(s.memo->EditMenu()->Items()->Count(), 8);  // six items, two dividers
+  EXPECT_EQ(MenuState(s.memo), (State{{"Undo", false}, {"Cut", false}, {"Copy", false}, {"Paste", false},
+                                      {"Delete", false}, {"Select All", true}}));
+  s.memo->SetSelection(0, 5);
+  s.memo->Perform(WM_CONTEXTMENU, 0, MakeLParam(100, 100));
+  EXPECT_EQ(MenuState(s.memo), (State{{"Undo", false}, {"Cut", true}, {"Copy", true}, {"Paste", false},
+                                      {"Delete", true}, {"Select All", true}}));
+  MenuItem(s.memo, "Copy")->Click();
+  EXPECT_EQ(Clipboard()->AsText(), "hello");
+  s.memo->Perform(WM_CONTEXTMENU, 0, -1);
+  EXPECT_EQ(MenuState(s.memo)[3], (std::pair<std::string, bool>{"Paste", true}));
+  MenuItem(s.memo, "Cut")->Click();
+  EXPECT_EQ(s.memo->Text(), " world");
+  s.memo->Perform(WM_CONTEXTMENU, 0, -1);
+  EXPECT_TRUE(MenuState(s.memo)[0].second);  // undo now possible
+  MenuItem(s.memo, "Undo")->Click();
+  EXPECT_EQ(s.memo->Text(), "hello world");
+  s.memo->SetSelection(0, 6);
+  s.memo->Perform(WM_CONTEXTMENU, 0, -1);
+  MenuItem(s.memo, "Delete")->Click();
+  EXPECT_EQ(s.memo->Text(), "world");
+  s.memo->SetSelection(5, 0);
+  s.memo->Perform(WM_CONTEXTMENU, 0, -1);
+  MenuItem(s.memo, "Paste")->Click();
+  EXPECT_EQ(s.memo->Text(), "worldhello");
+  s.memo->Perform(WM_CONTEXTMENU, 0, -1);
+  MenuItem(s.memo, "Select All")->Click();
+  EXPECT_EQ(s.memo->SelText(), "worldhello");
+  s.memo->Perform(WM_CONTEXTMENU, 0, -1);
+  EXPECT_FALSE(MenuState(s.memo)[5].second);  // all selected already
+  // Read-only: cut, paste and delete off, copy on; nothing changes through the items.
+  s.memo->SetReadOnly(true);
+  s.memo->Perform(WM_CONTEXTMENU, 0, -1);
+  EXPECT_EQ(MenuState(s.memo), (State{{"Undo", false}, {"Cut", false}, {"Copy", true}, {"Paste", false},
+                                      {"Delete", false}, {"Select All", false}}));
+  MenuItem(s.memo, "Cut")->Click();
+  MenuItem(s.memo, "Delete")->Click();
+  EXPECT_EQ(s.memo->Text(), "worldhello");
+}
+
+TEST(SkinMemo, TheSkinsStringsNameTheItems) {
+  auto data = ProductSkinData();
+  TbsResourceStrData strings(nullptr);
+  data->SetResourceStrData(&strings);
+  TShownMemo s;
+  s.memo->SetSkinData(data.get());
+  s.memo->Perform(WM_CONTEXTMENU, 0, -1);
+  EXPECT_EQ(s.memo->EditMenu()->Items()->Items(0)->Caption, strings.GetResStr("EDIT_UNDO"));
+  EXPECT_EQ(s.memo->EditMenu()->Items()->Items(7)->Caption, strings.GetResStr("EDIT_SELECTALL"));
+  data->SetResourceStrData(nullptr);
 }
 
 }  // namespace
