@@ -18,6 +18,9 @@
 #include "bsSkinData.h"
 #include "bsSkinForm.h"
 #include "bsSkinPopupMenu.h"
+#include "bsSkinMemo.h"
+#include "bsSkinScrollBar.h"
+#include "bsSkinUpDown.h"
 
 class TImageList;
 
@@ -84,6 +87,21 @@ class TGalleryForm : public TForm {
   TPopupMenu* WindowMenu;
   TImageList* MenuImages;
   TLabel* MenuChoiceLabel;
+  // "Scroll bars, memo and up-down" section: a memo with its external vertical scroll bar,
+  // horizontal bars (one ending in the corner square) and up-down buttons of both orientations,
+  // on the skin's descriptions and without a skin data set beside them.
+  TbsSkinMemo* SkinnedMemo;
+  TbsSkinScrollBar* SkinnedMemoBar;
+  TbsSkinScrollBar* SkinnedHScrollBar;
+  TbsSkinScrollBar* SkinnedBothScrollBar;
+  TbsSkinUpDown* SkinnedHUpDown;
+  TbsSkinUpDown* SkinnedVUpDown;
+  TbsSkinMemo* SkinlessMemo;
+  TbsSkinScrollBar* SkinlessMemoBar;
+  TbsSkinScrollBar* SkinlessHScrollBar;
+  TbsSkinScrollBar* SkinlessBothScrollBar;
+  TbsSkinUpDown* SkinlessHUpDown;
+  TbsSkinUpDown* SkinlessVUpDown;
 
   // The product's own skin (as the tool embeds it).
   void UseProductSkin();
@@ -116,6 +134,7 @@ class TGalleryForm : public TForm {
   void AddCheckBoxSection();
   void AddLabelSection();
   void AddMenuSection();
+  void AddScrollSection();
   // A skinned check box or radio button of the page; data nullptr: without a skin.
   TbsSkinCheckRadioBox* PlaceBox(const char* name, int left, int top, const char* caption, TbsSkinData* data,
                                  bool radio, bool flat, bool checked, bool enabled);
