@@ -52,6 +52,15 @@ enum : unsigned {
 
 // Edit control messages.
 enum : unsigned { EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1, EM_CANUNDO = 0x00C6, EM_UNDO = 0x00C7, EM_SETREADONLY = 0x00CF };
+enum : unsigned { EM_GETLINECOUNT = 0x00BA, EM_GETFIRSTVISIBLELINE = 0x00CE };
+
+// Scroll request codes (low word of WM_HSCROLL / WM_VSCROLL's WParam). The position of
+// SB_THUMBPOSITION and SB_THUMBTRACK travels whole in LParam: a 16-bit word would cut off the
+// lines of a long log.
+enum : unsigned {
+  SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5,
+  SB_TOP = 6, SB_BOTTOM = 7, SB_ENDSCROLL = 8,
+};
 
 // Messages of the component framework (control notifications).
 enum : unsigned {
@@ -63,6 +72,9 @@ enum : unsigned {
   CM_EXIT = CM_BASE + 16, CM_MOUSEENTER = CM_BASE + 19, CM_MOUSELEAVE = CM_BASE + 20,
   CM_TEXTCHANGED = CM_BASE + 18, CM_SHOWINGCHANGED = CM_BASE + 34, CM_RECREATEWND = CM_BASE + 51,
   CM_DIALOGCHAR = CM_BASE + 6 + 100,
+  // A memo's view moved or its scroll range changed (text added or removed, a resize): its first
+  // visible line or its line count may differ. Sent to the memo itself.
+  CM_TEXTSCROLLED = CM_BASE + 120,
 };
 
 // Hit codes of WM_NCHITTEST.

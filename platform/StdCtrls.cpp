@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPaintEvent>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -521,8 +523,18 @@ void TLabel::ApplyCaption() {
   if (auto* l = static_cast<QLabel*>(Widget())) l->setText(Big5ToQString(Caption()));
 }
 
+namespace {
+
+// The memo's edit, with the margins of an own frame around its text area.
+class TMemoEditWidget : public QPlainTextEdit {
+ public:
+  void SetFrameMargins(int l, int t, int r, int b) { setViewportMargins(l, t, r, b); }
+};
+
+}  // namespace
+
 TMemo::TMemo(TComponent* owner) : TWinControl(owner) {
-  auto* m = new QPlainTextEdit();
+  auto* m = new TMemoEditWidget();
   m->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   QObject::connect(m, &QPlainTextEdit::textChanged, [this] {
     if (!settingText_) ReadLines();
@@ -531,6 +543,10 @@ TMemo::TMemo(TComponent* owner) : TWinControl(owner) {
   SetTabStop(true);
   Widget()->setFocusPolicy(Qt::StrongFocus);
   SetColor(clWindow);
+  QScrollBar* bar = m->verticalScrollBar();
+  const auto scrolled = [this] { Perform(CM_TEXTSCROLLED); };
+  QObject::connect(bar, &QScrollBar::valueChanged, Widget(), scrolled);
+  QObject::connect(bar, &QScrollBar::rangeChanged, Widget(), scrolled);
 }
 
 namespace {
@@ -560,6 +576,89 @@ std::string ProgramText(const QString& text) {
 }
 
 }  // namespace
+
+void TMemo::SetNativeScrollBars(bool vertical, bool horizontal) {
+  QPlainTextEdit* e = MemoEdit(this);
+  e->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  e->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void TMemo::FrameChanged() {
+  TNCCalcSizeParams p;
+  p.rgrc[0] = Rect(0, 0, Width(), Height());
+  Perform(WM_NCCALCSIZE, 0, reinterpret_cast<LPARAM>(&p));
+  const TRect& c = p.rgrc[0];
+  frame_ = Rect(std::max(0, c.Left), std::max(0, c.Top), std::max(0, Width() - c.Right), std::max(0, Height() - c.Bottom));
+  ownFrame_ = true;
+  QPlainTextEdit* e = MemoEdit(this);
+  e->setFrameStyle(QFrame::NoFrame);
+  // The frame keeps the text off the edge: the text area holds whole lines from its top.
+  e->document()->setDocumentMargin(0);
+  static_cast<TMemoEditWidget*>(e)->SetFrameMargins(frame_.Left, frame_.Top, frame_.Right, frame_.Bottom);
+  e->update();
+}
+
+void TMemo::SetOwnBackground(bool v) {
+  ownBackground_ = v;
+  QWidget* viewport = MemoEdit(this)->viewport();
+  if (v && !viewportWatched_) {
+    WatchWidget(viewport);
+    viewportWatched_ = true;
+  }
+  viewport->setAutoFillBackground(!v);
+  viewport->update();
+}
+
+int TMemo::VisibleLineCount() const {
+  QPlainTextEdit* e = MemoEdit(this);
+  const int step = e->verticalScrollBar()->pageStep();
+  if (e->isVisible() && step > 0) return step;
+  const int spacing = e->fontMetrics().lineSpacing();
+  return std::max(1, spacing > 0 ? e->viewport()->height() / spacing : 1);
+}
+
+TRect TMemo::TextArea() const {
+  if (!ownFrame_) return Rect(0, 0, Width(), Height());
+  return Rect(frame_.Left, frame_.Top, Width() - frame_.Right, Height() - frame_.Bottom);
+}
+
+void TMemo::Resized() {
+  TWinControl::Resized();
+  if (ownFrame_) FrameChanged();
+}
+
+bool TMemo::FilterEvent(QObject* watched, QEvent* event, bool& handled) {
+  if (ownFrame_ && watched == Widget() && event->type() == QEvent::Paint) {
+    handled = true;
+    QPainter painter(Widget());
+    TCanvas canvas(&painter, Widget()->width(), Widget()->height());
+    canvas.SetClipRegion(TRegion(static_cast<QPaintEvent*>(event)->region()));
+    canvas.ExcludeClipRect(TextArea());
+    try {
+      Perform(WM_NCPAINT, reinterpret_cast<WPARAM>(&canvas), 0);
+    } catch (const std::exception& ex) {
+      Application()->HandleException(ex);
+    }
+    return true;
+  }
+  QWidget* viewport = MemoEdit(this)->viewport();
+  if (ownBackground_ && watched == viewport && event->type() == QEvent::Paint) {
+    // The background first; the toolkit then draws the text over it.
+    {
+      QPainter painter(viewport);
+      TCanvas canvas(&painter, viewport->width(), viewport->height());
+      canvas.SetClipRegion(TRegion(static_cast<QPaintEvent*>(event)->region()));
+      try {
+        Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&canvas), 0);
+      } catch (const std::exception& ex) {
+        Application()->HandleException(ex);
+      }
+    }
+    handled = false;
+    return false;
+  }
+  return TWinControl::FilterEvent(watched, event, handled);
+}
 
 void TMemo::WndProc(TMessage& msg) {
   if (msg.Msg == WM_GETDLGCODE) {
@@ -647,6 +746,31 @@ void TMemo::DefaultHandler(TMessage& msg) {
       return;
     case EM_CANUNDO:
       msg.Result = !ReadOnly() && e->document()->isUndoAvailable() ? 1 : 0;
+      return;
+    case EM_GETFIRSTVISIBLELINE:
+      msg.Result = e->verticalScrollBar()->value();
+      return;
+    case EM_GETLINECOUNT:
+      msg.Result = std::max(1, e->document()->lineCount());
+      return;
+    case WM_VSCROLL: {
+      QScrollBar* bar = e->verticalScrollBar();
+      switch (unsigned(msg.WParam & 0xFFFF)) {
+        case SB_LINEUP: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+        case SB_LINEDOWN: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+        case SB_PAGEUP: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+        case SB_PAGEDOWN: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: bar->setValue(int(msg.LParam)); break;
+        case SB_TOP: bar->setValue(bar->minimum()); break;
+        case SB_BOTTOM: bar->setValue(bar->maximum()); break;
+        default: break;
+      }
+      msg.Result = 0;
+      return;
+    }
+    case WM_NCCALCSIZE:  // no frame of its own: the whole control is text
+    case WM_NCPAINT:
       return;
     default:
       break;

@@ -176,14 +176,47 @@ class TMemo : public TWinControl {
   void Undo() { Perform(WM_UNDO); }
   bool CanUndo() { return Perform(EM_CANUNDO) != 0; }
 
+  // The view: its first visible line and its number of lines as laid out (a wrapped line counts
+  // as each of its rows), as EM_GETFIRSTVISIBLELINE and EM_GETLINECOUNT answer. WM_VSCROLL
+  // (SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN, SB_THUMBPOSITION, SB_TOP, SB_BOTTOM) scrolls
+  // it; every move of the view and every change of its range sends CM_TEXTSCROLLED.
+  int FirstVisibleLine() { return int(Perform(EM_GETFIRSTVISIBLELINE)); }
+  int ViewLineCount() { return int(Perform(EM_GETLINECOUNT)); }
+  // The number of whole lines the text area shows (at least 1), as the view counts them when it
+  // sets its scroll range.
+  int VisibleLineCount() const;
+  // The toolkit's own scroll bars; on at creation.
+  void SetNativeScrollBars(bool vertical, bool horizontal);
+
+  // A frame of the memo's own instead of the toolkit's: from the first call on the memo asks
+  // WM_NCCALCSIZE for its client area (LParam a TNCCalcSizeParams*, rgrc[0] comes in as the
+  // whole control in its own coordinates and goes out as the text area) and paints the rest
+  // with WM_NCPAINT (WParam the TCanvas* of the whole control, clipped to the frame). Call it
+  // again when the frame's sizes change; Invalidate repaints the frame too.
+  void FrameChanged();
+  bool OwnFrame() const { return ownFrame_; }
+  // A background of the memo's own behind the text: each paint of the text area first sends
+  // WM_ERASEBKGND (WParam the TCanvas* of the text area, origin at its top-left), then the text
+  // is drawn over it without a background of its own.
+  void SetOwnBackground(bool v);
+  bool OwnBackground() const { return ownBackground_; }
+  // The text area in the control's coordinates (the whole control without an own frame).
+  TRect TextArea() const;
+
  protected:
   void WndProc(TMessage& msg) override;
   void DefaultHandler(TMessage& msg) override;
+  bool FilterEvent(QObject* watched, QEvent* event, bool& handled) override;
+  void Resized() override;
 
  private:
   void ReadLines();
   std::vector<std::string> lines_;
   bool settingText_ = false;
+  bool ownFrame_ = false;
+  bool ownBackground_ = false;
+  bool viewportWatched_ = false;
+  TRect frame_;  // widths of the own frame's sides
 };
 
 class TCheckBox : public TWinControl {

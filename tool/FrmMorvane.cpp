@@ -45,8 +45,13 @@ TFormMorvane::TFormMorvane(TComponent* owner) : TForm(owner) {
   ProgressBar1->SetRange(0, 100);
   ProgressBar1->SetTabOrder(1);
 
-  bsSkinMemo1 = Place<TMemo>("bsSkinMemo1", 397, 0, 372, 683);
+  // The log: skin-less (no data set), so it shows the plain frame and its default font.
+  bsSkinMemo1 = Place<TbsSkinMemo>("bsSkinMemo1", 397, 0, 372, 683);
   bsSkinMemo1->SetFont(MakeFont("Arial", 14));
+  bsSkinMemo1->SetDefaultFont(MakeFont("Arial", 14));
+  bsSkinMemo1->UseSkinFont = true;
+  bsSkinMemo1->SetBitMapBG(false);
+  bsSkinMemo1->SkinDataName = "memo";
   bsSkinMemo1->SetTabOrder(2);
 
   MaskEdit1 = PlaceDateEdit("MaskEdit1", 176, 38, 3);

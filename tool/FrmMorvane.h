@@ -9,6 +9,7 @@
 #include "bsSkinCtrls.h"
 #include "bsSkinData.h"
 #include "bsSkinForm.h"
+#include "bsSkinMemo.h"
 
 // The window is the operator of the reset procedures: boxes, the log memo and real pauses.
 class TFormMorvane : public TForm, public TResetOperator {
@@ -17,7 +18,7 @@ class TFormMorvane : public TForm, public TResetOperator {
 
   TButton* Button1;
   TProgressBar* ProgressBar1;
-  TMemo* bsSkinMemo1;
+  TbsSkinMemo* bsSkinMemo1;
   TMaskEdit* MaskEdit1;
   TbsSkinCheckRadioBox* bsSkinCheckRadioBox1;
   TMaskEdit* MaskEdit2;

@@ -116,6 +116,7 @@ TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner) {
   AddLabelSection();
   AddMenuSection();
   AddHintsAndTraySection();
+  AddScrollSection();
   pageHeight_ = nextTop_ + kMargin - kSectionGap;
   SetBounds(120, 80, kPageWidth, pageHeight_);
   SetClientSize(kPageWidth, pageHeight_);
@@ -515,4 +516,52 @@ int SkinGalleryMain(int argc, char** argv) {
   Application()->Run();
   delete form;
   return rc;
+}
+
+void TGalleryForm::AddScrollSection() {
+  const int top = BeginSection("Scroll bars, memo and up-down: skinned | without a skin");
+  const int left = kMargin, right = kMargin + kColumnWidth + 16;
+  constexpr int kMemoWidth = 170, kSectionMemoHeight = 48, kBarLength = 120, kBarThickness = 19;
+  constexpr int kUpDownWidth = 50, kUpDownHeight = 25, kVUpDownWidth = 20, kVUpDownHeight = 40, kGap = 5;
+  auto memo = [&](const char* name, const char* barName, int x, TbsSkinData* data, TbsSkinScrollBar*& bar) {
+    auto* m = Place<TbsSkinMemo>(name, x, top, kMemoWidth, kSectionMemoHeight);
+    bar = Place<TbsSkinScrollBar>(barName, x + kMemoWidth + 1, top, kBarThickness, kSectionMemoHeight);
+    bar->SetKind(sbVertical);
+    if (data) {
+      m->SetSkinData(data);
+      bar->SetSkinData(data);
+    }
+    for (int i = 1; i <= 12; ++i) m->AddLine("Log line " + std::to_string(i));
+    m->SetVScrollBar(bar);
+    return m;
+  };
+  SkinnedMemo = memo("SkinnedMemo", "SkinnedMemoBar", left, SkinData, SkinnedMemoBar);
+  SkinlessMemo = memo("SkinlessMemo", "SkinlessMemoBar", right, nullptr, SkinlessMemoBar);
+  const int y = top + kSectionMemoHeight + 6;
+  auto hbar = [&](const char* name, int x, int yy, TbsSkinData* data, bool both, int position) {
+    auto* b = Place<TbsSkinScrollBar>(name, x, yy, kBarLength, kBarThickness);
+    b->SetBoth(both);
+    if (data) b->SetSkinData(data);
+    b->SetRange(0, 99, both ? 20 : 0, position);
+    b->SetLargeChange(10);
+    return b;
+  };
+  SkinnedHScrollBar = hbar("SkinnedHScrollBar", left, y, SkinData, false, 30);
+  SkinlessHScrollBar = hbar("SkinlessHScrollBar", right, y, nullptr, false, 30);
+  SkinnedBothScrollBar = hbar("SkinnedBothScrollBar", left, y + kRowHeight, SkinData, true, 60);
+  SkinlessBothScrollBar = hbar("SkinlessBothScrollBar", right, y + kRowHeight, nullptr, true, 60);
+  // The up-down buttons beside the bars.
+  auto updown = [&](const char* name, int x, TbsSkinData* data, bool vertical) {
+    auto* u = Place<TbsSkinUpDown>(name, x, y, vertical ? kVUpDownWidth : kUpDownWidth,
+                                   vertical ? kVUpDownHeight : kUpDownHeight);
+    if (vertical) u->SetOrientation(udVertical);
+    if (data) u->SetSkinData(data);
+    u->Wrap = true;
+    return u;
+  };
+  SkinnedHUpDown = updown("SkinnedHUpDown", left + kBarLength + kGap, SkinData, false);
+  SkinnedVUpDown = updown("SkinnedVUpDown", left + kBarLength + kUpDownWidth + 2 * kGap, SkinData, true);
+  SkinlessHUpDown = updown("SkinlessHUpDown", right + kBarLength + kGap, nullptr, false);
+  SkinlessVUpDown = updown("SkinlessVUpDown", right + kBarLength + kUpDownWidth + 2 * kGap, nullptr, true);
+  nextTop_ = y + std::max(2 * kRowHeight, kVUpDownHeight) + kSectionGap;
 }

@@ -19,6 +19,9 @@
 #include "bsSkinForm.h"
 #include "bsSkinHint.h"
 #include "bsSkinPopupMenu.h"
+#include "bsSkinMemo.h"
+#include "bsSkinScrollBar.h"
+#include "bsSkinUpDown.h"
 #include "bsTrayIcon.h"
 
 class TImageList;
@@ -86,6 +89,21 @@ class TGalleryForm : public TForm {
   TPopupMenu* WindowMenu;
   TImageList* MenuImages;
   TLabel* MenuChoiceLabel;
+  // "Scroll bars, memo and up-down" section: a memo with its external vertical scroll bar,
+  // horizontal bars (one ending in the corner square) and up-down buttons of both orientations,
+  // on the skin's descriptions and without a skin data set beside them.
+  TbsSkinMemo* SkinnedMemo;
+  TbsSkinScrollBar* SkinnedMemoBar;
+  TbsSkinScrollBar* SkinnedHScrollBar;
+  TbsSkinScrollBar* SkinnedBothScrollBar;
+  TbsSkinUpDown* SkinnedHUpDown;
+  TbsSkinUpDown* SkinnedVUpDown;
+  TbsSkinMemo* SkinlessMemo;
+  TbsSkinScrollBar* SkinlessMemoBar;
+  TbsSkinScrollBar* SkinlessHScrollBar;
+  TbsSkinScrollBar* SkinlessBothScrollBar;
+  TbsSkinUpDown* SkinlessHUpDown;
+  TbsSkinUpDown* SkinlessVUpDown;
 
   // "Hints and tray" section: a skinned hint for every control hint of the page and the caption
   // buttons' hints, a button with a hint, and a tray icon with the skinned form's tray menu, which
@@ -129,6 +147,7 @@ class TGalleryForm : public TForm {
   void AddHintsAndTraySection();
   // Links the section's hint and tray icon to the skinned form once it exists.
   void ConnectHintsAndTray();
+  void AddScrollSection();
   // A skinned check box or radio button of the page; data nullptr: without a skin.
   TbsSkinCheckRadioBox* PlaceBox(const char* name, int left, int top, const char* caption, TbsSkinData* data,
                                  bool radio, bool flat, bool checked, bool enabled);
