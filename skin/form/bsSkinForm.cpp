@@ -654,14 +654,9 @@ void TbsSkinForm::PaintSkinnedFrame() {
       sourceCopyOf_ = source;
     }
     TBitmap scratch[4];
-    auto target = [&](TBitmap& strip, bool rebuild, TBitmap& spare) -> TBitmap* {
-      if (!rebuild) return &spare;
-      // A strip rebuilt at another size starts empty: resizing a bitmap would first keep its pixels.
-      const TPixelFormat format = strip.PixelFormat();
-      strip = TBitmap();
-      strip.SetPixelFormat(format);
-      return &strip;
-    };
+    // A strip rebuilt keeps its storage: the composition drops its old pixels and clears only
+    // what its pieces do not write.
+    auto target = [&](TBitmap& strip, bool rebuild, TBitmap& spare) { return rebuild ? &strip : &spare; };
     BuildFrameStrips(d.LeftTopPoint, d.RightTopPoint, d.LeftBottomPoint, d.RightBottomPoint, d.ClientRect,
                      part.LeftTop(), part.RightTop(), part.LeftBottom(), part.RightBottom(), part.Client(),
                      target(stripLeft_, sides, scratch[0]), target(stripTop_, topBottom, scratch[1]),
