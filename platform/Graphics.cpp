@@ -304,6 +304,20 @@ int TBitmap::BytesPerPixel() const {
   }
 }
 
+namespace {
+
+// The palette entry nearest to white.
+int WhitestEntry(const QImage& img) {
+  int best = 0, bestSum = -1;
+  for (int i = 0; i < img.colorCount(); ++i) {
+    int sum = qRed(img.color(i)) + qGreen(img.color(i)) + qBlue(img.color(i));
+    if (sum > bestSum) { bestSum = sum; best = i; }
+  }
+  return best;
+}
+
+}  // namespace
+
 void TBitmap::SetSize(int w, int h) {
   w = std::max(0, w);
   h = std::max(0, h);
@@ -316,13 +330,7 @@ void TBitmap::SetSize(int w, int h) {
   if (n.isNull()) throw EOutOfResources("Out of system resources");
   if (pf_ == pf8bit) {
     n.setColorTable(img_.isNull() || img_.colorTable().isEmpty() ? DefaultPalette() : img_.colorTable());
-    // The palette entry nearest to white.
-    int best = 0, bestSum = -1;
-    for (int i = 0; i < n.colorCount(); ++i) {
-      int sum = qRed(n.color(i)) + qGreen(n.color(i)) + qBlue(n.color(i));
-      if (sum > bestSum) { bestSum = sum; best = i; }
-    }
-    n.fill(uint(best));
+    n.fill(uint(WhitestEntry(n)));
   } else {
     std::memset(n.bits(), 0xFF, std::size_t(n.sizeInBytes()));
   }
@@ -332,6 +340,28 @@ void TBitmap::SetSize(int w, int h) {
     for (int y = 0; y < ch; ++y) std::memcpy(n.scanLine(y), img_.constScanLine(y), bytes);
   }
   img_ = std::move(n);
+}
+
+void TBitmap::Reallocate(int w, int h, bool clear) {
+  w = std::max(0, w);
+  h = std::max(0, h);
+  if (w == 0 || h == 0) {
+    img_ = QImage();
+    return;
+  }
+  if (w != Width() || h != Height() || img_.isNull() || !img_.isDetached()) {
+    QList<QRgb> palette;
+    if (pf_ == pf8bit) palette = img_.isNull() || img_.colorTable().isEmpty() ? DefaultPalette() : img_.colorTable();
+    // The old storage goes first, so that the new one can take its place.
+    img_ = QImage();
+    QImage n(w, h, FormatOf(pf_));
+    if (n.isNull()) throw EOutOfResources("Out of system resources");
+    if (pf_ == pf8bit) n.setColorTable(palette);
+    img_ = std::move(n);
+  }
+  if (!clear) return;
+  if (pf_ == pf8bit) img_.fill(uint(WhitestEntry(img_)));
+  else std::memset(img_.bits(), 0xFF, std::size_t(img_.sizeInBytes()));
 }
 
 std::vector<TColor> TBitmap::Palette() const {

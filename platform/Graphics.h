@@ -200,6 +200,10 @@ class TBitmap {
   bool Empty() const { return img_.isNull() || img_.width() == 0 || img_.height() == 0; }
   // Keeps the pixels that still fit; new pixels are white (in pf8bit the lightest palette entry).
   void SetSize(int w, int h);
+  // A new size without the old pixels: with clear the pixels are white as SetSize makes new ones;
+  // without, their values are unspecified, for callers that write every pixel themselves. The
+  // storage is reused when the size stays and the pixels are not shared.
+  void Reallocate(int w, int h, bool clear);
   void SetWidth(int w) { SetSize(w, Height()); }
   void SetHeight(int h) { SetSize(Width(), h); }
   TPixelFormat PixelFormat() const { return pf_; }

@@ -245,6 +245,24 @@ void TileArea(TBitmap* target, TBitmap* picture, const TRect& piece, const TRect
 
 void SizeTarget(TBitmap* target, int w, int h) { target->SetSize(std::max(0, w), std::max(0, h)); }
 
+// Whether a piece copies wholly: a source with area lying in the picture.
+bool WholeSource(TBitmap* picture, const TRect& src) {
+  TRect in;
+  return !IsNullRect(src) && IntersectRect(in, src, Rect(0, 0, picture->Width(), picture->Height())) && in == src;
+}
+
+// Whether the three pieces of a strip of length n write every one of its pixels: a first piece
+// over [0, a), a middle one over [a, b) and a last one over [b, n), each from its source.
+bool StripFilled(TBitmap* picture, int a, int b, int n, const TRect& first, const TRect& middle, const TRect& last) {
+  if (NoPicture(picture) || a < 0 || b < a || n < b) return false;
+  return (a == 0 || WholeSource(picture, first)) && (b == a || WholeSource(picture, middle)) &&
+         (n == b || WholeSource(picture, last));
+}
+
+// A strip at its new size, the old pixels dropped; cleared to white only when its pieces leave
+// some of it unwritten.
+void SizeStrip(TBitmap* strip, int w, int h, bool filled) { strip->Reallocate(w, h, !filled); }
+
 }  // namespace
 
 void BuildHorizontalStrip(int leftWidth, int rightWidth, TBitmap* target, TBitmap* picture, const TRect& source,
@@ -360,12 +378,13 @@ void BuildFrameStrips(const TPoint& LTPt, const TPoint& RTPt, const TPoint& LBPt
 
   // Top strip.
   if (W > 0 && N.Top > 0 && RTPt.X > LTPt.X) {
-    SizeTarget(topStrip, W, N.Top);
     const TRect mid = Rect(SL + LTPt.X, ST, SL + RTPt.X, ST + N.Top);
+    const TRect first = Rect(SL, ST, SL + LTPt.X, ST + N.Top), last = Rect(SL + RTPt.X, ST, SR, ST + N.Top);
+    SizeStrip(topStrip, W, N.Top, StripFilled(picture, NewLTPt.X, NewRTPt.X, W, first, mid, last));
     if (topStretch) CopyPiece(topStrip, Rect(NewLTPt.X, 0, NewRTPt.X, N.Top), picture, mid);
     else TileX(topStrip, picture, mid, NewLTPt.X, NewRTPt.X, 0, N.Top);
-    CopyPiece(topStrip, Rect(0, 0, NewLTPt.X, N.Top), picture, Rect(SL, ST, SL + LTPt.X, ST + N.Top));
-    CopyPiece(topStrip, Rect(NewRTPt.X, 0, W, N.Top), picture, Rect(SL + RTPt.X, ST, SR, ST + N.Top));
+    CopyPiece(topStrip, Rect(0, 0, NewLTPt.X, N.Top), picture, first);
+    CopyPiece(topStrip, Rect(NewRTPt.X, 0, W, N.Top), picture, last);
   } else {
     SizeTarget(topStrip, 0, 0);
   }
@@ -373,12 +392,13 @@ void BuildFrameStrips(const TPoint& LTPt, const TPoint& RTPt, const TPoint& LBPt
   // Bottom strip: the last D rows of the source.
   const int D = H - N.Bottom;
   if (W > 0 && D > 0 && RBPt.X > LBPt.X) {
-    SizeTarget(bottomStrip, W, D);
     const TRect mid = Rect(SL + LBPt.X, SB - D, SL + RBPt.X, SB);
+    const TRect first = Rect(SL, SB - D, SL + LBPt.X, SB), last = Rect(SL + RBPt.X, SB - D, SR, SB);
+    SizeStrip(bottomStrip, W, D, StripFilled(picture, NewLBPt.X, NewRBPt.X, W, first, mid, last));
     if (bottomStretch) CopyPiece(bottomStrip, Rect(NewLBPt.X, 0, NewRBPt.X, D), picture, mid);
     else TileX(bottomStrip, picture, mid, NewLBPt.X, NewRBPt.X, 0, D);
-    CopyPiece(bottomStrip, Rect(0, 0, NewLBPt.X, D), picture, Rect(SL, SB - D, SL + LBPt.X, SB));
-    CopyPiece(bottomStrip, Rect(NewRBPt.X, 0, W, D), picture, Rect(SL + RBPt.X, SB - D, SR, SB));
+    CopyPiece(bottomStrip, Rect(0, 0, NewLBPt.X, D), picture, first);
+    CopyPiece(bottomStrip, Rect(NewRBPt.X, 0, W, D), picture, last);
   } else {
     SizeTarget(bottomStrip, 0, 0);
   }
@@ -387,15 +407,15 @@ void BuildFrameStrips(const TPoint& LTPt, const TPoint& RTPt, const TPoint& LBPt
 
   // Left strip.
   if (N.Left > 0 && V > 0 && LBPt.Y > LTPt.Y) {
-    SizeTarget(leftStrip, N.Left, V);
     const TRect mid = Rect(SL, ST + LTPt.Y, SL + N.Left, ST + LBPt.Y);
-    if (leftStretch) CopyPiece(leftStrip, Rect(0, LTPt.Y - C.Top, N.Left, V + LBPt.Y - C.Bottom), picture, mid);
-    else TileY(leftStrip, picture, mid, LTPt.Y - C.Top, V + LBPt.Y - C.Bottom, 0, N.Left);
-    if (LTPt.Y > C.Top)
-      CopyPiece(leftStrip, Rect(0, 0, N.Left, LTPt.Y - C.Top), picture, Rect(SL, ST + C.Top, SL + N.Left, ST + LTPt.Y));
-    if (C.Bottom > LBPt.Y)
-      CopyPiece(leftStrip, Rect(0, V + LBPt.Y - C.Bottom, N.Left, V), picture,
-                Rect(SL, ST + LBPt.Y, SL + N.Left, ST + C.Bottom));
+    const TRect first = Rect(SL, ST + C.Top, SL + N.Left, ST + LTPt.Y);
+    const TRect last = Rect(SL, ST + LBPt.Y, SL + N.Left, ST + C.Bottom);
+    const int a = LTPt.Y - C.Top, b = V + LBPt.Y - C.Bottom;
+    SizeStrip(leftStrip, N.Left, V, StripFilled(picture, a, b, V, first, mid, last));
+    if (leftStretch) CopyPiece(leftStrip, Rect(0, a, N.Left, b), picture, mid);
+    else TileY(leftStrip, picture, mid, a, b, 0, N.Left);
+    if (LTPt.Y > C.Top) CopyPiece(leftStrip, Rect(0, 0, N.Left, a), picture, first);
+    if (C.Bottom > LBPt.Y) CopyPiece(leftStrip, Rect(0, b, N.Left, V), picture, last);
   } else {
     SizeTarget(leftStrip, 0, 0);
   }
@@ -403,15 +423,15 @@ void BuildFrameStrips(const TPoint& LTPt, const TPoint& RTPt, const TPoint& LBPt
   // Right strip.
   const int Wr = W - N.Right;
   if (Wr >= 1 && V >= 1 && RBPt.Y > RTPt.Y) {
-    SizeTarget(rightStrip, Wr, V);
     const TRect mid = Rect(SL + C.Right, ST + RTPt.Y, SR, ST + RBPt.Y);
-    if (rightStretch) CopyPiece(rightStrip, Rect(0, RTPt.Y - C.Top, Wr, V + RBPt.Y - C.Bottom), picture, mid);
-    else TileY(rightStrip, picture, mid, RTPt.Y - C.Top, V + RBPt.Y - C.Bottom, 0, Wr);
-    if (RTPt.Y > C.Top)
-      CopyPiece(rightStrip, Rect(0, 0, Wr, RTPt.Y - C.Top), picture, Rect(SL + C.Right, ST + C.Top, SR, ST + RTPt.Y));
-    if (C.Bottom > RBPt.Y)
-      CopyPiece(rightStrip, Rect(0, V + RBPt.Y - C.Bottom, Wr, V), picture,
-                Rect(SL + C.Right, ST + RBPt.Y, SR, ST + C.Bottom));
+    const TRect first = Rect(SL + C.Right, ST + C.Top, SR, ST + RTPt.Y);
+    const TRect last = Rect(SL + C.Right, ST + RBPt.Y, SR, ST + C.Bottom);
+    const int a = RTPt.Y - C.Top, b = V + RBPt.Y - C.Bottom;
+    SizeStrip(rightStrip, Wr, V, StripFilled(picture, a, b, V, first, mid, last));
+    if (rightStretch) CopyPiece(rightStrip, Rect(0, a, Wr, b), picture, mid);
+    else TileY(rightStrip, picture, mid, a, b, 0, Wr);
+    if (RTPt.Y > C.Top) CopyPiece(rightStrip, Rect(0, 0, Wr, a), picture, first);
+    if (C.Bottom > RBPt.Y) CopyPiece(rightStrip, Rect(0, b, Wr, V), picture, last);
   } else {
     SizeTarget(rightStrip, 0, 0);
   }

@@ -79,6 +79,31 @@ bool CopyStripRows(TBitmap& dst, TBitmap& strip, int x, int y) {
   return true;
 }
 
+// Copies the left and right strips, of one height and the bitmap's format and lying wholly in it,
+// in one pass over the rows: each row of the window picture is visited once for both edges.
+// False when they do not fit that (the caller then copies them one by one).
+bool CopySideRows(TBitmap& dst, const TBitmap& left, const TBitmap& right, int rightX, int y) {
+  const int bpp = dst.BytesPerPixel();
+  if (dst.PixelFormat() == pf8bit || left.PixelFormat() != dst.PixelFormat() ||
+      right.PixelFormat() != dst.PixelFormat() || left.Empty() || right.Empty() || left.Height() != right.Height())
+    return false;
+  if (y < 0 || y + left.Height() > dst.Height() || left.Width() > dst.Width() || rightX < 0 ||
+      rightX + right.Width() > dst.Width())
+    return false;
+  const std::size_t lBytes = std::size_t(left.Width()) * std::size_t(bpp);
+  const std::size_t rBytes = std::size_t(right.Width()) * std::size_t(bpp);
+  std::uint8_t* d = dst.ScanLine(y);
+  const std::uint8_t* l = left.ScanLine(0);
+  const std::uint8_t* r = right.ScanLine(0);
+  const std::ptrdiff_t dStride = dst.BytesPerLine(), lStride = left.BytesPerLine(), rStride = right.BytesPerLine();
+  const std::size_t rAt = std::size_t(rightX) * std::size_t(bpp);
+  for (int row = 0; row < left.Height(); ++row, d += dStride, l += lStride, r += rStride) {
+    std::memcpy(d, l, lBytes);
+    std::memcpy(d + rAt, r, rBytes);
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- attachment ---------------------------------------------------------------------------------
@@ -677,14 +702,9 @@ void TbsSkinForm::PaintSkinnedFrame() {
       sourceCopyOf_ = source;
     }
     TBitmap scratch[4];
-    auto target = [&](TBitmap& strip, bool rebuild, TBitmap& spare) -> TBitmap* {
-      if (!rebuild) return &spare;
-      // A strip rebuilt at another size starts empty: resizing a bitmap would first keep its pixels.
-      const TPixelFormat format = strip.PixelFormat();
-      strip = TBitmap();
-      strip.SetPixelFormat(format);
-      return &strip;
-    };
+    // A strip rebuilt keeps its storage: the composition drops its old pixels and clears only
+    // what its pieces do not write.
+    auto target = [&](TBitmap& strip, bool rebuild, TBitmap& spare) { return rebuild ? &strip : &spare; };
     BuildFrameStrips(d.LeftTopPoint, d.RightTopPoint, d.LeftBottomPoint, d.RightBottomPoint, d.ClientRect,
                      part.LeftTop(), part.RightTop(), part.LeftBottom(), part.RightBottom(), part.Client(),
                      target(stripLeft_, sides, scratch[0]), target(stripTop_, topBottom, scratch[1]),
@@ -720,12 +740,13 @@ void TbsSkinForm::PaintWindowFrame(const TbsSkinFormGeometry& g, const TbsSkinDa
                             {&stripLeft_, 0, topH},
                             {&stripRight_, W - stripRight_.Width(), topH},
                             {&stripBottom_, bottomAt.X, bottomAt.Y}};
+    // The strips lie outside the client area by construction; same-format strips are copied
+    // straight into the window picture, the two edges together.
+    const bool direct = dc->Bitmap() && dc->Origin() == TPoint{};
+    const bool sidesDone = direct && CopySideRows(*dc->Bitmap(), stripLeft_, stripRight_, pieces[2].x, topH);
     for (const Piece& p : pieces) {
-      if (p.bmp->Empty()) continue;
-      // The strips lie outside the client area by construction; same-format strips are copied
-      // straight into the window picture.
-      if (!dc->Bitmap() || dc->Origin() != TPoint{} || !CopyStripRows(*dc->Bitmap(), *p.bmp, p.x, p.y))
-        dc->Draw(p.x, p.y, *p.bmp);
+      if (p.bmp->Empty() || (sidesDone && (p.bmp == &stripLeft_ || p.bmp == &stripRight_))) continue;
+      if (!direct || !CopyStripRows(*dc->Bitmap(), *p.bmp, p.x, p.y)) dc->Draw(p.x, p.y, *p.bmp);
     }
     // The caption objects draw onto the window's copy of the strips.
     DrawFrameObjects(g, dc.Canvas(), TPoint{}, bottomAt, topH, bottomH);

@@ -282,3 +282,28 @@ TEST(GraphicsRegion, CombineOffsetContainsAndBounds) {
   EXPECT_TRUE(runs.Contains(5, 1));
   EXPECT_FALSE(runs.Contains(4, 1));
 }
+
+// Reallocate drops the old pixels; cleared, every pixel is white (8-bit: the palette's whitest
+// entry, the palette kept), and a copy that shares the pixels keeps them.
+TEST(GraphicsBitmap, ReallocateDropsThePixelsAndClearsOnRequest) {
+  for (TPixelFormat pf : {pf24bit, pf32bit}) {
+    TBitmap b = White(4, 3, pf);
+    b.Canvas()->Brush.Color = clRed;
+    b.Canvas()->FillRect(Rect(0, 0, 4, 3));
+    const TBitmap copy = b;
+    b.Reallocate(4, 3, true);
+    EXPECT_EQ(Mask(b, clWhite), "####\n####\n####\n") << pf;
+    EXPECT_EQ(Mask(copy, clRed), "####\n####\n####\n") << pf;
+    b.Reallocate(6, 2, false);
+    EXPECT_EQ(b.Width(), 6);
+    EXPECT_EQ(b.Height(), 2);
+    EXPECT_EQ(b.PixelFormat(), pf);
+    b.Reallocate(0, 5, true);
+    EXPECT_TRUE(b.Empty());
+  }
+  TBitmap e = Indexed(3, 1, {clRed, clWhite, clBlue});
+  e.Reallocate(2, 2, true);
+  EXPECT_EQ(e.PixelFormat(), pf8bit);
+  EXPECT_EQ(e.Palette().size(), 3u);
+  for (int y = 0; y < 2; ++y) EXPECT_EQ(e.ScanLine(y)[0], 1) << y;
+}

@@ -322,6 +322,35 @@ TEST(bsUtils, FrameStripsAtSmallerEqualAndLargerSizes) {
   }
 }
 
+// Strips built into bitmaps that held other pixels come out as strips built into new ones: the
+// old pixels never show, also where a piece's source lies outside the picture (white there).
+TEST(bsUtils, FrameStripsReusedBitmapsShowNoOldPixels) {
+  Frame f;
+  for (TRect source : {f.S, Rect(1, 2, 21, 26)}) {
+    TBitmap pic = Coded(24, 24);
+    const int w = 41, h = 33;
+    auto build = [&](TBitmap& l, TBitmap& t, TBitmap& r, TBitmap& b) {
+      BuildFrameStrips(f.LT, f.RT, f.LB, f.RB, f.C, f.nLT(), f.nRT(w), f.nLB(h), f.nRB(w, h), f.N(w, h), &l, &t, &r,
+                       &b, &pic, source, w, h, false, false, false, false);
+    };
+    TBitmap fresh[4], reused[4];
+    build(fresh[0], fresh[1], fresh[2], fresh[3]);
+    for (int i = 0; i < 4; ++i) {
+      reused[i] = fresh[i];
+      reused[i].Canvas()->Brush.Color = clRed;
+      reused[i].Canvas()->FillRect(Rect(0, 0, reused[i].Width(), reused[i].Height()));
+    }
+    build(reused[0], reused[1], reused[2], reused[3]);
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_EQ(reused[i].Width(), fresh[i].Width()) << i;
+      ASSERT_EQ(reused[i].Height(), fresh[i].Height()) << i;
+      for (int y = 0; y < fresh[i].Height(); ++y)
+        for (int x = 0; x < fresh[i].Width(); ++x)
+          ASSERT_EQ(reused[i].Pixel(x, y), fresh[i].Pixel(x, y)) << "strip " << i << " at " << x << "," << y;
+    }
+  }
+}
+
 namespace {
 TBitmap MaskFromRows(const std::vector<std::string>& rows) {
   TBitmap m;
