@@ -75,6 +75,12 @@ class TMenu : public TComponent {
   TMenuItem* items_;
 };
 
+// A form's main menu: its top-level items are shown by a menu bar (the platform draws none).
+class TMainMenu : public TMenu {
+ public:
+  explicit TMainMenu(TComponent* owner) : TMenu(owner) {}
+};
+
 class TPopupMenu : public TMenu {
  public:
   explicit TPopupMenu(TComponent* owner);

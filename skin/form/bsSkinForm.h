@@ -40,6 +40,15 @@ class TbsSkinChangeClient {
   virtual void ApplySkinChange() = 0;
 };
 
+// What a main menu bar offers its skinned form: the menu key (Alt alone, F10) starts keyboard
+// menu mode on the bar, and the end of the form's menu mode ends the bar's.
+class TbsMainMenuClient {
+ public:
+  virtual ~TbsMainMenuClient() = default;
+  virtual void EnterKeyboardMode() = 0;
+  virtual void LeaveMenuMode() = 0;
+};
+
 class TbsSkinForm : public TComponent {
  public:
   // The owner must be a form (EInvalidCast otherwise).
@@ -197,6 +206,10 @@ class TbsSkinForm : public TComponent {
   bool MenuOpen() const { return menuOpen_; }
   TNotifyEvent OnSkinMenuOpen;
   TNotifyEvent OnSkinMenuClose;
+  // The main menu bar of the form (set by the bar itself; cleared when it goes).
+  TbsMainMenuClient* MainMenuBar = nullptr;
+  // Fired when the form enters main menu mode (a drop-down of the bar, or the menu key).
+  TNotifyEvent OnMainMenuEnter;
   // The items shown as the system menu (the form's own, rebuilt for the window's state, or those
   // of SystemMenu).
   TMenuItem* SystemMenuItems();
