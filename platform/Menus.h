@@ -37,6 +37,9 @@ class TMenuItem : public TComponent {
   bool Enabled = true;
   bool Visible = true;
   int ImageIndex = -1;
+  // Top-level items of a child form's main menu replace the main form's items of the same group
+  // when the menus merge; the merged row is ordered by group.
+  int GroupIndex = 0;
   std::string Hint;
   TNotifyEvent OnClick;
   TMenuDrawItemEvent OnDrawItem;

@@ -280,6 +280,12 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       EndMenuMode();
       previous();
       break;
+    case WM_SKINFORM_CHILDMAXIMIZED:
+    case WM_SKINFORM_CHILDRESTORED:
+    case WM_MDIACTIVATE:
+      MDIMessage(msg);
+      previous();
+      break;
     case WM_SKINDATA_STRINGSCHANGED:
       LoadDefaultHints();
       previous();

@@ -47,6 +47,11 @@ class TbsMainMenuClient {
   virtual ~TbsMainMenuClient() = default;
   virtual void EnterKeyboardMode() = 0;
   virtual void LeaveMenuMode() = 0;
+  // An MDI child of the form was maximized, or restored or minimized from maximized.
+  virtual void ChildMaximized() {}
+  virtual void ChildRestored() {}
+  // The active MDI child changed (its menu merges into the bar).
+  virtual void Rebuild() {}
 };
 
 class TbsSkinForm : public TComponent {
@@ -226,6 +231,8 @@ class TbsSkinForm : public TComponent {
     return Maximized ? wsMaximized : Minimized ? wsMinimized : wsNormal;
   }
   void SetSkinWindowState(TWindowState state);
+  // The skinned form attached to a form (the first among its components), or nullptr.
+  static TbsSkinForm* SkinFormOf(const TForm* form);
   TPoint FindMinimizedSlot();
   void SetRolledUp(bool value);
   // Caption double-click: restore, maximize, or roll up / down.
@@ -251,6 +258,10 @@ class TbsSkinForm : public TComponent {
 
  private:
   bool ToolWindow() const;
+  // MDI (bsSkinFormMdi): an MDI child's state goes through its MDI client; a maximized child
+  // keeps its frame outside the client's area and the main form's menu bar is told.
+  bool SetMDIChildState(TWindowState state);
+  void MDIMessage(TMessage& msg);
   void UpdateFrame();
   int HitTestSkinned(const TbsSkinFormGeometry& g, int x, int y);
   int HitTestDefault(const TbsSkinFormGeometry& g, int x, int y);

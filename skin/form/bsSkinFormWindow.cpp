@@ -46,6 +46,7 @@ void TbsSkinForm::TrayMinimize() {
 
 void TbsSkinForm::SetSkinWindowState(TWindowState state) {
   if (state == SkinWindowState()) return;
+  if (SetMDIChildState(state)) return;
   if (form_->CompositorPlaces()) {
     // The compositor places the window (a client cannot put itself at the work area's corner):
     // the state is asked of it, and the frame follows the size it gives.

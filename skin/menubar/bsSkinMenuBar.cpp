@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Forms.h"
 #include "Input.h"
 #include "SysInfo.h"
 #include "Timers.h"
@@ -162,6 +163,117 @@ void TbsSkinMainMenuBarItem::Release() {
   Bar->ObjectChanged();
 }
 
+// ---- MDI child buttons --------------------------------------------------------------------------
+
+TbsSkinMainMenuBarButton::TbsSkinMainMenuBarButton(TbsSkinMainMenuBar* bar, int command,
+                                                   TbsDataSkinMainMenuBarButton* skin)
+    : TbsMenuBarObject(bar), command_(command), skin_(skin) {
+  if (skin_ && bar->SkinData()) picture_ = bar->SkinData()->ActivePicture(skin_->ActivePictureIndex);
+  if (!picture_) skin_ = nullptr;  // no picture: the plain look
+  if (skin_) Bounds = skin_->SkinRect;
+}
+
+void TbsSkinMainMenuBarButton::Draw(TCanvas* canvas) {
+  const int w = Bounds.Width(), h = Bounds.Height();
+  if (w <= 0 || h <= 0) return;
+  if (skin_) {
+    TRect source = skin_->SkinRect;
+    if (Pressed && Hovered && !IsRectEmpty(skin_->DownRect)) source = skin_->DownRect;
+    else if (Hot && !IsRectEmpty(skin_->ActiveSkinRect)) source = skin_->ActiveSkinRect;
+    TBitmap part;
+    part.SetSize(source.Width(), source.Height());
+    part.Canvas()->CopyRect(Rect(0, 0, source.Width(), source.Height()), *picture_->Canvas(), source);
+    canvas->StretchDraw(Bounds, part);
+    return;
+  }
+  TBitmap bmp;
+  bmp.SetSize(w, h);
+  TCanvas* c = bmp.Canvas();
+  const bool down = Pressed && Hovered;
+  if (down || Hovered) {
+    c->Brush.Color = down ? kPlainPressedFill : kPlainHotFill;
+    c->FillRect(Rect(0, 0, w, h));
+    c->Brush.Color = kPlainFrame;
+    c->FrameRect(Rect(0, 0, w, h));
+  } else {
+    c->Brush.Color = clBtnFace;
+    c->FillRect(Rect(0, 0, w, h));
+  }
+  const TColor color = Enabled ? clBtnText : clBtnShadow;
+  const int x = down ? w / 2 - 4 : w / 2 - 5, y = down ? h / 2 - 3 : h / 2 - 4;
+  switch (command_) {
+    case 0: DrawCloseGlyph(c, x, y, color); break;
+    case 1: DrawRestoreGlyph(c, x, y, color); break;
+    case 2: DrawMinimizeGlyph(c, x, y, color); break;
+    default: DrawSysMenuGlyph(c, x, y, color); break;
+  }
+  canvas->Draw(Bounds.Left, Bounds.Top, bmp);
+}
+
+void TbsSkinMainMenuBarButton::MouseEnter() {
+  Hot = Hovered = true;
+  Bar->ObjectChanged();
+}
+
+void TbsSkinMainMenuBarButton::MouseLeave() {
+  Hot = Hovered = false;
+  Bar->ObjectChanged();
+}
+
+void TbsSkinMainMenuBarButton::MouseDown(int, int, TMouseButton button) {
+  if (button != mbLeft || !Enabled || Pressed) return;
+  Pressed = true;
+  Bar->ObjectChanged();
+  if (command_ == 3) Act();  // the system menu opens at once and keeps the button down
+}
+
+void TbsSkinMainMenuBarButton::MouseUp(int, int, TMouseButton button) {
+  if (button != mbLeft || !Enabled || command_ == 3) return;
+  Pressed = false;
+  Bar->ObjectChanged();
+  if (Hot) Act();
+}
+
+void TbsSkinMainMenuBarButton::DblClick() {
+  if (command_ != 3) return;
+  TbsSkinForm* child = Bar->MaximizedChild();
+  if (TbsSkinForm* form = Bar->SkinForm()) {
+    form->SkinMenu()->CloseAll();
+    form->EndMenuMode();
+  }
+  if (child) child->Form()->Close();
+}
+
+void TbsSkinMainMenuBarButton::MenuClosed() {
+  if (!Pressed) return;
+  Pressed = false;
+  Bar->ObjectChanged();
+}
+
+void TbsSkinMainMenuBarButton::Act() {
+  TbsSkinForm* child = Bar->MaximizedChild();
+  if (!child) return;
+  switch (command_) {
+    case 0: child->Form()->Close(); break;
+    case 1: child->SetSkinWindowState(wsNormal); break;
+    case 2: child->SetSkinWindowState(wsMinimized); break;
+    default: {
+      TbsSkinForm* form = Bar->SkinForm();
+      if (!form) return;
+      const TPoint tl = Bar->ClientToScreen(Point(Bounds.Left, Bounds.Top));
+      const TRect anchor = Rect(tl.X, tl.Y, tl.X + Bounds.Width(), tl.Y + Bounds.Height());
+      form->EnterMenuMode();
+      form->SkinMenu()->ShowMenu(Bar, child->MenusSkinData() ? child->MenusSkinData() : child->SkinData(), 0, anchor,
+                                 child->SystemMenuItems(), Bar->PopupToUp);
+      if (!form->SkinMenu()->IsOpen()) {
+        form->EndMenuMode();
+        MenuClosed();
+      }
+      break;
+    }
+  }
+}
+
 // ---- the bar ------------------------------------------------------------------------------------
 
 TbsSkinMainMenuBar::TbsSkinMainMenuBar(TComponent* owner) : TbsSkinControl(owner) {
@@ -257,21 +369,130 @@ void TbsSkinMainMenuBar::SetBounds(int left, int top, int width, int height) {
 void TbsSkinMainMenuBar::Rebuild() {
   LeaveMenuMode();
   objects_.clear();
+  buttonCount_ = 0;
+  childMenuMerged_ = false;
   hotObject_ = prevHotObject_ = captureObject_ = -1;
-  if (!mainMenu_) {
+  if (mainMenu_) {
+    FindSkinDescription();
+    TbsDataSkinMainMenuItem* itemSkin = nullptr;
+    if (auto* d = BarDescription(); d && SkinData() && !SkinData()->Empty()) {
+      const int i = SkinData()->GetIndexByName(d->MenuBarItem);
+      if (i >= 0) itemSkin = dynamic_cast<TbsDataSkinMainMenuItem*>(SkinData()->SkinObjects[std::size_t(i)].get());
+    }
+    std::vector<TMenuItem*> row;
+    TMenuItem* root = mainMenu_->Items();
+    if (TMainMenu* childMenu = ActiveChildMenu()) {
+      // The child's items replace the main menu's items of their groups; the row is by group.
+      childMenuMerged_ = true;
+      ScrollMenu = false;
+      TMenuItem* croot = childMenu->Items();
+      for (int i = 0; i < root->Count(); ++i) {
+        bool replaced = false;
+        for (int j = 0; j < croot->Count() && !replaced; ++j)
+          replaced = croot->Items(j)->GroupIndex == root->Items(i)->GroupIndex;
+        if (!replaced) row.push_back(root->Items(i));
+      }
+      for (int j = 0; j < croot->Count(); ++j) row.push_back(croot->Items(j));
+      std::stable_sort(row.begin(), row.end(),
+                       [](const TMenuItem* a, const TMenuItem* b) { return a->GroupIndex < b->GroupIndex; });
+    } else {
+      for (int i = 0; i < root->Count(); ++i) row.push_back(root->Items(i));
+    }
+    for (TMenuItem* item : row)
+      if (item->Visible) objects_.push_back(std::make_unique<TbsSkinMainMenuBarItem>(this, item, itemSkin));
+  }
+  if (childButtonsShown_) CreateButtons();
+  Layout();
+  Invalidate();
+}
+
+TMainMenu* TbsSkinMainMenuBar::ActiveChildMenu() const {
+  if (!skinForm_ || skinForm_->Form()->FormStyle() != fsMDIForm) return nullptr;
+  TForm* main = Application()->MainForm();
+  TForm* child = main ? main->ActiveMDIChild() : nullptr;
+  if (!child) return nullptr;
+  for (int i = 0; i < child->ComponentCount(); ++i)
+    if (auto* m = dynamic_cast<TMainMenu*>(child->Components(i))) return m;
+  return nullptr;
+}
+
+TbsSkinForm* TbsSkinMainMenuBar::MaximizedChild() const {
+  if (!skinForm_) return nullptr;
+  TForm* main = skinForm_->Form();
+  for (int i = 0; i < main->MDIChildCount(); ++i)
+    if (TbsSkinForm* sf = TbsSkinForm::SkinFormOf(main->MDIChildren(i)); sf && sf->Maximized) return sf;
+  return nullptr;
+}
+
+TbsSkinMainMenuBarButton* TbsSkinMainMenuBar::Button(int command) const {
+  for (int i = 0; i < buttonCount_; ++i)
+    if (auto* b = dynamic_cast<TbsSkinMainMenuBarButton*>(Object(i)); b && b->ButtonCommand() == command) return b;
+  return nullptr;
+}
+
+void TbsSkinMainMenuBar::CreateButtons() {
+  auto* d = BarDescription();
+  auto skinOf = [&](const std::string& name) -> TbsDataSkinMainMenuBarButton* {
+    if (!d || !SkinData() || SkinData()->Empty()) return nullptr;
+    const int i = SkinData()->GetIndexByName(name);
+    return i < 0 ? nullptr : dynamic_cast<TbsDataSkinMainMenuBarButton*>(SkinData()->SkinObjects[std::size_t(i)].get());
+  };
+  struct Spec {
+    int command;
+    std::string name;
+  };
+  // Each is put at the head: the list reads system menu, close, restore, minimize.
+  const Spec specs[] = {{2, d ? d->MinButton : "MinButton"},
+                        {1, d ? d->MaxButton : "MaxButton"},
+                        {0, d ? d->CloseButton : "CloseButton"},
+                        {3, d ? d->SysMenuButton : "SysMenuButton"}};
+  for (const Spec& sp : specs) {
+    TbsDataSkinMainMenuBarButton* skin = skinOf(sp.name);
+    int command = sp.command;
+    if (skin && skin->Command >= cmClose && skin->Command <= cmSysMenu) command = int(skin->Command);
+    auto button = std::make_unique<TbsSkinMainMenuBarButton>(this, command, skin);
+    button->IDName = sp.name;
+    objects_.insert(objects_.begin(), std::move(button));
+    ++buttonCount_;
+  }
+  EnableButtons();
+}
+
+void TbsSkinMainMenuBar::EnableButtons() {
+  TbsSkinForm* child = MaximizedChild();
+  const TbsBorderIcons icons = child ? child->BorderIcons() : TbsBorderIcons(biSystemMenu | biMinimize);
+  for (int i = 0; i < buttonCount_; ++i) {
+    auto* b = static_cast<TbsSkinMainMenuBarButton*>(Object(i));
+    b->Enabled = true;
+    if (b->ButtonCommand() == 2 && !(icons & biMinimize)) b->Enabled = false;
+    if (b->ButtonCommand() == 3 && !(icons & biSystemMenu)) b->Enabled = false;
+  }
+}
+
+void TbsSkinMainMenuBar::ChildMaximized() {
+  if (childButtonsShown_) {
+    EnableButtons();
     Invalidate();
     return;
   }
-  FindSkinDescription();
-  TbsDataSkinMainMenuItem* itemSkin = nullptr;
-  if (auto* d = BarDescription(); d && SkinData() && !SkinData()->Empty()) {
-    const int i = SkinData()->GetIndexByName(d->MenuBarItem);
-    if (i >= 0) itemSkin = dynamic_cast<TbsDataSkinMainMenuItem*>(SkinData()->SkinObjects[std::size_t(i)].get());
+  childButtonsShown_ = true;
+  hotObject_ = prevHotObject_ = captureObject_ = -1;
+  CreateButtons();
+  Layout();
+  Invalidate();
+}
+
+void TbsSkinMainMenuBar::ChildRestored() {
+  if (!childButtonsShown_) return;
+  if (MaximizedChild()) {
+    EnableButtons();
+    Invalidate();
+    return;
   }
-  TMenuItem* root = mainMenu_->Items();
-  for (int i = 0; i < root->Count(); ++i)
-    if (root->Items(i)->Visible)
-      objects_.push_back(std::make_unique<TbsSkinMainMenuBarItem>(this, root->Items(i), itemSkin));
+  childButtonsShown_ = false;
+  objects_.erase(objects_.begin(), objects_.begin() + buttonCount_);
+  buttonCount_ = 0;
+  hotObject_ = prevHotObject_ = captureObject_ = -1;
   Layout();
   Invalidate();
 }
@@ -305,6 +526,24 @@ void TbsSkinMainMenuBar::Layout() {
                      d->ItemsRect.Bottom);
   else
     itemArea_ = Rect(kPlainMargin, kPlainMargin, Width() - kPlainMargin, Height() - kPlainMargin);
+  if (buttonCount_ == 4) {
+    // The system-menu button at the left end, close, restore and minimize from the right end.
+    auto place = [&](TbsSkinMainMenuBarButton* b, bool fromLeft) {
+      const TRect sr = b->SkinRect();
+      const int w = b->Skinned() ? sr.Width() : itemArea_.Height();
+      const int h = b->Skinned() ? sr.Height() : itemArea_.Height();
+      const int top = itemArea_.Top + (itemArea_.Height() - h) / 2;
+      if (fromLeft) {
+        b->Bounds = Rect(itemArea_.Left, top, itemArea_.Left + w, top + h);
+        itemArea_.Left += w + kButtonGap;
+      } else {
+        b->Bounds = Rect(itemArea_.Right - w, top, itemArea_.Right, top + h);
+        itemArea_.Right -= w + kButtonGap;
+      }
+    };
+    place(static_cast<TbsSkinMainMenuBarButton*>(Object(0)), true);
+    for (int i = 1; i < 4; ++i) place(static_cast<TbsSkinMainMenuBarButton*>(Object(i)), false);
+  }
   overflow_ = false;
   const int limit = ScrollMenu ? itemArea_.Right - kMarkerWidth : itemArea_.Right;
   int x = itemArea_.Left;
@@ -380,7 +619,7 @@ void TbsSkinMainMenuBar::TrackAt(TPoint p) {
   hotObject_ = found;
   if (prevHotObject_ >= 0 && prevHotObject_ < ObjectCount() && Object(prevHotObject_)->Enabled) {
     // An item whose drop-down is open stays down until another item takes the drop-down.
-    if (!Object(prevHotObject_)->Pressed) Object(prevHotObject_)->MouseLeave();
+    if (!(Item(prevHotObject_) && Object(prevHotObject_)->Pressed)) Object(prevHotObject_)->MouseLeave();
   }
   if (hotObject_ >= 0 && Object(hotObject_)->Enabled) Object(hotObject_)->MouseEnter();
 }
@@ -431,6 +670,14 @@ void TbsSkinMainMenuBar::WndProc(TMessage& msg) {
     }
     case WM_SIZE:
       Layout();
+      break;
+    case WM_SKINMENU_CLOSED:
+      // The maximized child's system menu has closed.
+      if (auto* b = Button(3)) {
+        b->MenuClosed();
+        if (IndexOf(b) != hotObject_) b->Hot = b->Hovered = false;
+      }
+      if (skinForm_ && !menuMode_ && skinForm_->MenuOpen() && !skinForm_->SkinMenu()->IsOpen()) skinForm_->EndMenuMode();
       break;
     default:
       break;

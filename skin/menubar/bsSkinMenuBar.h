@@ -20,7 +20,8 @@ namespace bsMenuBarMetrics {
 constexpr int kPlainMargin = 2;         // item area inset without a description
 constexpr int kPlainItemExtra = 12;     // added to the text width of a plain item
 constexpr int kSkinnedTextExtra = 2;    // added to the text width of a skinned item
-constexpr int kMarkerWidth = 5;         // the overflow marker at the right end of the item area
+constexpr int kMarkerWidth = 5;
+constexpr int kButtonGap = 2;           // between an MDI child button and its neighbours         // the overflow marker at the right end of the item area
 constexpr int kDefaultHeight = 22;
 constexpr unsigned kHoverPoll = 50;     // ms between two looks at the mouse
 }  // namespace bsMenuBarMetrics
@@ -69,6 +70,33 @@ class TbsSkinMainMenuBarItem : public TbsMenuBarObject {
   TBitmap* picture_ = nullptr;
 };
 
+// One of the four buttons of a maximized MDI child (command: 0 close, 1 restore, 2 minimize,
+// 3 system menu).
+class TbsSkinMainMenuBarButton : public TbsMenuBarObject {
+ public:
+  TbsSkinMainMenuBarButton(TbsSkinMainMenuBar* bar, int command, TbsDataSkinMainMenuBarButton* skin);
+  void Draw(TCanvas* canvas) override;
+  void MouseDown(int x, int y, TMouseButton button) override;
+  void MouseUp(int x, int y, TMouseButton button) override;
+  void DblClick() override;
+  void MouseEnter() override;
+  void MouseLeave() override;
+
+  int ButtonCommand() const { return command_; }
+  bool Skinned() const { return skin_ != nullptr; }
+  // The skin's size of the button (empty without a skin).
+  TRect SkinRect() const { return skin_ ? skin_->SkinRect : TRect{}; }
+  // Runs the command on the maximized child.
+  void Act();
+  // The system menu that this button opened has closed.
+  void MenuClosed();
+
+ private:
+  int command_;
+  TbsDataSkinMainMenuBarButton* skin_;
+  TBitmap* picture_ = nullptr;
+};
+
 class TbsSkinMainMenuBar : public TbsSkinControl, public TbsMainMenuClient {
  public:
   explicit TbsSkinMainMenuBar(TComponent* owner);
@@ -98,8 +126,17 @@ class TbsSkinMainMenuBar : public TbsSkinControl, public TbsMainMenuClient {
   // The skinned description in use (nullptr: the plain look).
   TbsDataSkinMainMenuBar* BarDescription() const;
 
-  // Builds the objects again from the main menu and the skin.
-  void Rebuild();
+  // Builds the objects again from the main menu and the skin (and the active MDI child's menu).
+  void Rebuild() override;
+  // A maximized MDI child's buttons come into the bar, or go when none is maximized any more.
+  void ChildMaximized() override;
+  void ChildRestored() override;
+  bool ChildButtonsShown() const { return childButtonsShown_; }
+  bool ChildMenuMerged() const { return childMenuMerged_; }
+  int ButtonCount() const { return buttonCount_; }
+  TbsSkinMainMenuBarButton* Button(int command) const;
+  // The skinned form of the first maximized MDI child of the bar's form (nullptr: none).
+  TbsSkinForm* MaximizedChild() const;
   // Places the objects at the current size (the geometry painting and hit testing read).
   void Layout();
   // Main menu mode with the keyboard (TbsMainMenuClient).
@@ -138,6 +175,13 @@ class TbsSkinMainMenuBar : public TbsSkinControl, public TbsMainMenuClient {
   bool KeyHook(TControl* target, TMessage& msg);
   bool AltHook(TControl* target, TMessage& msg);
   int IndexOf(const TbsMenuBarObject* obj) const;
+  void CreateButtons();
+  void EnableButtons();
+  // The main menu of the bar form's active MDI child (nullptr: none).
+  TMainMenu* ActiveChildMenu() const;
+  bool childButtonsShown_ = false;
+  bool childMenuMerged_ = false;
+  int buttonCount_ = 0;
 
   std::vector<std::unique_ptr<TbsMenuBarObject>> objects_;
   TbsSkinForm* skinForm_ = nullptr;

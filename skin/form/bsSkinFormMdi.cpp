@@ -1,0 +1,61 @@
+// The MDI parts of the skinned form: a skinned MDI child minimizes, maximizes and restores
+// inside its MDI client; maximized, its frame lies outside the client's area and the main
+// form's menu bar carries its buttons; activation changes let the bar merge the child's menu.
+#include "Forms.h"
+#include "bsSkinForm.h"
+
+TbsSkinForm* TbsSkinForm::SkinFormOf(const TForm* form) {
+  if (!form) return nullptr;
+  for (int i = 0; i < form->ComponentCount(); ++i)
+    if (auto* sf = dynamic_cast<TbsSkinForm*>(form->Components(i))) return sf;
+  return nullptr;
+}
+
+bool TbsSkinForm::SetMDIChildState(TWindowState state) {
+  if (form_->FormStyle() != fsMDIChild) return false;
+  TForm* main = Application()->MainForm();
+  const bool wasMaximized = Maximized;
+  // Only one child is maximized at a time: the client restores the others.
+  if (state == wsMaximized && main)
+    for (int i = 0; i < main->MDIChildCount(); ++i)
+      if (TbsSkinForm* other = SkinFormOf(main->MDIChildren(i)); other && other != this && other->Maximized) {
+        other->Maximized = false;
+        other->RepaintFrame();
+      }
+  Maximized = state == wsMaximized;
+  Minimized = state == wsMinimized;
+  form_->SetWindowState(state);
+  if (Maximized) {
+    // The client area fills the MDI client; the frame is pushed outside it.
+    const int w = form_->Width(), h = form_->Height();
+    const TRect c = ClientRectForSize(w, h);
+    const int left = c.Left, top = c.Top, right = w - c.Right, bottom = h - c.Bottom;
+    form_->SetBounds(-left, -top, w + left + right, h + top + bottom);
+  }
+  RepaintFrame();
+  if (main && main != form_) {
+    if (Maximized) main->Perform(WM_SKINFORM_CHILDMAXIMIZED, 0, 0);
+    else if (wasMaximized) main->Perform(WM_SKINFORM_CHILDRESTORED, 0, 0);
+  }
+  return true;
+}
+
+void TbsSkinForm::MDIMessage(TMessage& msg) {
+  switch (msg.Msg) {
+    case WM_SKINFORM_CHILDMAXIMIZED:
+      if (MainMenuBar) MainMenuBar->ChildMaximized();
+      break;
+    case WM_SKINFORM_CHILDRESTORED:
+      if (MainMenuBar) MainMenuBar->ChildRestored();
+      break;
+    case WM_MDIACTIVATE: {
+      // The child gaining activation tells the main form's bar, which merges its menu.
+      if (form_->FormStyle() != fsMDIChild || reinterpret_cast<TForm*>(msg.LParam) != form_) break;
+      TbsSkinForm* mainSkin = SkinFormOf(Application()->MainForm());
+      if (mainSkin && mainSkin->MainMenuBar) mainSkin->MainMenuBar->Rebuild();
+      break;
+    }
+    default:
+      break;
+  }
+}
