@@ -114,6 +114,7 @@ TbsSkinForm::TbsSkinForm(TComponent* owner) : TComponent(owner) {
 TbsSkinForm::~TbsSkinForm() {
   BeginDestroy();
   StopTimers();
+  MDIChildGone();
   if (menuHook_) UnhookMessages(menuHook_);
   menuHook_ = 0;
   if (form_ && !form_->Destroying()) form_->WindowProc = previousWindowProc_;

@@ -54,6 +54,16 @@ class TbsMainMenuClient {
   virtual void Rebuild() {}
 };
 
+// What an MDI tabs bar offers the skinned forms: the children add and remove their tabs, and
+// activation changes mark the active one.
+class TbsMDITabsClient {
+ public:
+  virtual ~TbsMDITabsClient() = default;
+  virtual void AddTab(TForm* child) = 0;
+  virtual void RemoveTab(TForm* child) = 0;
+  virtual void UpdateActiveTab() = 0;
+};
+
 class TbsSkinForm : public TComponent {
  public:
   // The owner must be a form (EInvalidCast otherwise).
@@ -213,6 +223,8 @@ class TbsSkinForm : public TComponent {
   TNotifyEvent OnSkinMenuClose;
   // The main menu bar of the form (set by the bar itself; cleared when it goes).
   TbsMainMenuClient* MainMenuBar = nullptr;
+  // The MDI tabs bar of an MDI main form (set by the bar itself; cleared when it goes).
+  TbsMDITabsClient* MDITabsBar = nullptr;
   // Fired when the form enters main menu mode (a drop-down of the bar, or the menu key).
   TNotifyEvent OnMainMenuEnter;
   // The items shown as the system menu (the form's own, rebuilt for the window's state, or those
@@ -262,6 +274,8 @@ class TbsSkinForm : public TComponent {
   // keeps its frame outside the client's area and the main form's menu bar is told.
   bool SetMDIChildState(TWindowState state);
   void MDIMessage(TMessage& msg);
+  // A child's tab goes with its skinned form.
+  void MDIChildGone();
   void UpdateFrame();
   int HitTestSkinned(const TbsSkinFormGeometry& g, int x, int y);
   int HitTestDefault(const TbsSkinFormGeometry& g, int x, int y);

@@ -52,10 +52,20 @@ void TbsSkinForm::MDIMessage(TMessage& msg) {
       // The child gaining activation tells the main form's bar, which merges its menu.
       if (form_->FormStyle() != fsMDIChild || reinterpret_cast<TForm*>(msg.LParam) != form_) break;
       TbsSkinForm* mainSkin = SkinFormOf(Application()->MainForm());
+      if (mainSkin && mainSkin->MDITabsBar) {
+        mainSkin->MDITabsBar->AddTab(form_);  // a child's tab comes with its first activation
+        mainSkin->MDITabsBar->UpdateActiveTab();
+      }
       if (mainSkin && mainSkin->MainMenuBar) mainSkin->MainMenuBar->Rebuild();
       break;
     }
     default:
       break;
   }
+}
+
+void TbsSkinForm::MDIChildGone() {
+  if (form_->FormStyle() != fsMDIChild) return;
+  TbsSkinForm* mainSkin = SkinFormOf(Application()->MainForm());
+  if (mainSkin && mainSkin != this && mainSkin->MDITabsBar) mainSkin->MDITabsBar->RemoveTab(form_);
 }
