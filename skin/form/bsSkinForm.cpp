@@ -197,6 +197,8 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
     if (previousWindowProc_) previousWindowProc_(msg);
   };
   MenuCancelPreStep(msg.Msg);
+  // A maximized MDI child refitted by its client: moved again, and this size is not kept.
+  if (msg.Msg == WM_SIZE && KeepMaximizedFrameOutside()) return;
   switch (msg.Msg) {
     case WM_DESTROY:
       StopTimers();

@@ -276,6 +276,8 @@ class TbsSkinForm : public TComponent {
   void MDIMessage(TMessage& msg);
   // A child's tab goes with its skinned form.
   void MDIChildGone();
+  // Moves a maximized MDI child so that its frame lies outside the MDI client (true: moved).
+  bool KeepMaximizedFrameOutside();
   void UpdateFrame();
   int HitTestSkinned(const TbsSkinFormGeometry& g, int x, int y);
   int HitTestDefault(const TbsSkinFormGeometry& g, int x, int y);

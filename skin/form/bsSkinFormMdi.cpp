@@ -25,13 +25,7 @@ bool TbsSkinForm::SetMDIChildState(TWindowState state) {
   Maximized = state == wsMaximized;
   Minimized = state == wsMinimized;
   form_->SetWindowState(state);
-  if (Maximized) {
-    // The client area fills the MDI client; the frame is pushed outside it.
-    const int w = form_->Width(), h = form_->Height();
-    const TRect c = ClientRectForSize(w, h);
-    const int left = c.Left, top = c.Top, right = w - c.Right, bottom = h - c.Bottom;
-    form_->SetBounds(-left, -top, w + left + right, h + top + bottom);
-  }
+  KeepMaximizedFrameOutside();
   RepaintFrame();
   if (main && main != form_) {
     if (Maximized) main->Perform(WM_SKINFORM_CHILDMAXIMIZED, 0, 0);
@@ -68,4 +62,15 @@ void TbsSkinForm::MDIChildGone() {
   if (form_->FormStyle() != fsMDIChild) return;
   TbsSkinForm* mainSkin = SkinFormOf(Application()->MainForm());
   if (mainSkin && mainSkin != this && mainSkin->MDITabsBar) mainSkin->MDITabsBar->RemoveTab(form_);
+}
+
+bool TbsSkinForm::KeepMaximizedFrameOutside() {
+  if (form_->FormStyle() != fsMDIChild || !Maximized) return false;
+  // The MDI client fits a maximized child to its area; the skinned child's client area takes
+  // that place and its frame goes outside it.
+  const int w = form_->Width(), h = form_->Height();
+  const TRect c = ClientRectForSize(w, h);
+  if ((c.Left == 0 && c.Top == 0) || (form_->Left() == -c.Left && form_->Top() == -c.Top)) return false;
+  form_->SetBounds(-c.Left, -c.Top, w + c.Left + (w - c.Right), h + c.Top + (h - c.Bottom));
+  return true;
 }
