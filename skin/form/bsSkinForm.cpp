@@ -197,8 +197,6 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
     if (previousWindowProc_) previousWindowProc_(msg);
   };
   MenuCancelPreStep(msg.Msg);
-  // A maximized MDI child refitted by its client: moved again, and this size is not kept.
-  if (msg.Msg == WM_SIZE && KeepMaximizedFrameOutside()) return;
   switch (msg.Msg) {
     case WM_DESTROY:
       StopTimers();
@@ -315,7 +313,7 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       HandleNCHitTest(msg);
       break;
     case WM_NCPAINT:
-      if (form_->BorderStyle() != bsNone) {
+      if (form_->BorderStyle() != bsNone && !MaximizedMDIChild()) {
         if (skinned_) PaintSkinnedFrame();
         else PaintDefaultFrame();
       }
@@ -546,7 +544,8 @@ TRect TbsSkinForm::ClientRectForSize(int width, int height) {
 void TbsSkinForm::HandleNCCalcSize(TMessage& msg) {
   msg.Result = 0;
   auto* p = reinterpret_cast<TNCCalcSizeParams*>(msg.LParam);
-  if (!p || form_->BorderStyle() == bsNone) return;
+  // Borderless, or a maximized MDI child: the whole window is client.
+  if (!p || form_->BorderStyle() == bsNone || MaximizedMDIChild()) return;
   TRect& r = p->rgrc[0];
   // The client of a window of the proposed size, moved to where the proposed rectangle lies.
   TRect client = skinned_ ? TbsSkinFormGeometry::ForSkin(*skinData_, r.Width(), r.Height(), {}).Client()
@@ -943,6 +942,10 @@ TPoint TbsSkinForm::ScreenToWindow(TPoint screen) const {
 }
 
 void TbsSkinForm::HandleNCHitTest(TMessage& msg) {
+  if (MaximizedMDIChild()) {
+    msg.Result = HTCLIENT;  // no frame of its own: its buttons are on the main menu bar
+    return;
+  }
   const TPoint p = ScreenToWindow(TPoint{LoWord(msg.LParam), HiWord(msg.LParam)});
   const int code = HitTestAt(p.X, p.Y);
   msg.Result = code;

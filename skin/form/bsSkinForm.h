@@ -271,13 +271,14 @@ class TbsSkinForm : public TComponent {
  private:
   bool ToolWindow() const;
   // MDI (bsSkinFormMdi): an MDI child's state goes through its MDI client; a maximized child
-  // keeps its frame outside the client's area and the main form's menu bar is told.
+  // has no frame (the whole window is client) and the main form's menu bar is told.
   bool SetMDIChildState(TWindowState state);
   void MDIMessage(TMessage& msg);
   // A child's tab goes with its skinned form.
   void MDIChildGone();
-  // Moves a maximized MDI child so that its frame lies outside the MDI client (true: moved).
-  bool KeepMaximizedFrameOutside();
+  // A maximized MDI child has no frame: the MDI client fits it to its area, its whole window is
+  // client and its buttons are on the main form's menu bar.
+  bool MaximizedMDIChild() const;
   void UpdateFrame();
   int HitTestSkinned(const TbsSkinFormGeometry& g, int x, int y);
   int HitTestDefault(const TbsSkinFormGeometry& g, int x, int y);

@@ -1,5 +1,5 @@
 // The MDI parts of the skinned form: a skinned MDI child minimizes, maximizes and restores
-// inside its MDI client; maximized, its frame lies outside the client's area and the main
+// inside its MDI client; maximized, it fills the client's area without a frame and the main
 // form's menu bar carries its buttons; activation changes let the bar merge the child's menu.
 #include "Forms.h"
 #include "bsSkinForm.h"
@@ -25,7 +25,6 @@ bool TbsSkinForm::SetMDIChildState(TWindowState state) {
   Maximized = state == wsMaximized;
   Minimized = state == wsMinimized;
   form_->SetWindowState(state);
-  KeepMaximizedFrameOutside();
   RepaintFrame();
   if (main && main != form_) {
     if (Maximized) main->Perform(WM_SKINFORM_CHILDMAXIMIZED, 0, 0);
@@ -64,13 +63,6 @@ void TbsSkinForm::MDIChildGone() {
   if (mainSkin && mainSkin != this && mainSkin->MDITabsBar) mainSkin->MDITabsBar->RemoveTab(form_);
 }
 
-bool TbsSkinForm::KeepMaximizedFrameOutside() {
-  if (form_->FormStyle() != fsMDIChild || !Maximized) return false;
-  // The MDI client fits a maximized child to its area; the skinned child's client area takes
-  // that place and its frame goes outside it.
-  const int w = form_->Width(), h = form_->Height();
-  const TRect c = ClientRectForSize(w, h);
-  if ((c.Left == 0 && c.Top == 0) || (form_->Left() == -c.Left && form_->Top() == -c.Top)) return false;
-  form_->SetBounds(-c.Left, -c.Top, w + c.Left + (w - c.Right), h + c.Top + (h - c.Bottom));
-  return true;
+bool TbsSkinForm::MaximizedMDIChild() const {
+  return Maximized && form_ && form_->FormStyle() == fsMDIChild;
 }

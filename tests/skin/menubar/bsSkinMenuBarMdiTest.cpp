@@ -118,9 +118,11 @@ TEST(MainMenuBarMdi, MaximizedChildButtonsComeIntoTheBarAndAct) {
     EXPECT_GT(close.Left, restore.Left);
     EXPECT_GT(restore.Left, minimize.Left);
     EXPECT_EQ(p.bar->ItemArea().Right, minimize.Left - bsMenuBarMetrics::kButtonGap);
-    // The child's client fills the MDI client: its frame is outside.
-    EXPECT_LE(a->Form()->Left(), 0);
-    EXPECT_LE(a->Form()->Top(), 0);
+    // The child fills the MDI client and has no frame: all of it is client.
+    EXPECT_EQ(a->Form()->BoundsRect(), Rect(0, 0, p.main.ClientHandle()->ClientWidth(),
+                                            p.main.ClientHandle()->ClientHeight()));
+    EXPECT_EQ(a->Form()->ClientWidth(), a->Form()->Width());
+    EXPECT_EQ(a->Form()->ClientHeight(), a->Form()->Height());
     // Restore brings the child back and the buttons go.
     p.Click(p.bar->Object(2));
     EXPECT_FALSE(a->Maximized);
