@@ -39,6 +39,9 @@ class TMenuItem : public TComponent {
   int ImageIndex = -1;
   // The item a menu's default action runs (drawn as the default by menus that mark it).
   bool Default = false;
+  // Top-level items of a child form's main menu replace the main form's items of the same group
+  // when the menus merge; the merged row is ordered by group.
+  int GroupIndex = 0;
   std::string Hint;
   TNotifyEvent OnClick;
   TMenuDrawItemEvent OnDrawItem;
@@ -75,6 +78,12 @@ class TMenu : public TComponent {
 
  private:
   TMenuItem* items_;
+};
+
+// A form's main menu: its top-level items are shown by a menu bar (the platform draws none).
+class TMainMenu : public TMenu {
+ public:
+  explicit TMainMenu(TComponent* owner) : TMenu(owner) {}
 };
 
 class TPopupMenu : public TMenu {

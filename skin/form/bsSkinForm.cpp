@@ -145,6 +145,7 @@ TbsSkinForm::~TbsSkinForm() {
   // The tray icon may outlive this component: its double click must not reach it any more.
   if (trayIcon_ && trayRestoreIsDblClick_) trayIcon_->OnDblClick = nullptr;
   if (skinHint_) skinHint_->HideObjectHint();
+  MDIChildGone();
   if (menuHook_) UnhookMessages(menuHook_);
   menuHook_ = 0;
   if (form_ && !form_->Destroying()) form_->WindowProc = previousWindowProc_;
@@ -318,6 +319,12 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       EndMenuMode();
       previous();
       break;
+    case WM_SKINFORM_CHILDMAXIMIZED:
+    case WM_SKINFORM_CHILDRESTORED:
+    case WM_MDIACTIVATE:
+      MDIMessage(msg);
+      previous();
+      break;
     case WM_SKINDATA_STRINGSCHANGED:
       LoadDefaultHints();
       previous();
@@ -344,7 +351,7 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       HandleNCHitTest(msg);
       break;
     case WM_NCPAINT:
-      if (form_->BorderStyle() != bsNone) {
+      if (form_->BorderStyle() != bsNone && !MaximizedMDIChild()) {
         if (skinned_) PaintSkinnedFrame();
         else PaintDefaultFrame();
       }
@@ -575,7 +582,8 @@ TRect TbsSkinForm::ClientRectForSize(int width, int height) {
 void TbsSkinForm::HandleNCCalcSize(TMessage& msg) {
   msg.Result = 0;
   auto* p = reinterpret_cast<TNCCalcSizeParams*>(msg.LParam);
-  if (!p || form_->BorderStyle() == bsNone) return;
+  // Borderless, or a maximized MDI child: the whole window is client.
+  if (!p || form_->BorderStyle() == bsNone || MaximizedMDIChild()) return;
   TRect& r = p->rgrc[0];
   // The client of a window of the proposed size, moved to where the proposed rectangle lies.
   TRect client = skinned_ ? TbsSkinFormGeometry::ForSkin(*skinData_, r.Width(), r.Height(), {}).Client()
@@ -968,6 +976,10 @@ TPoint TbsSkinForm::ScreenToWindow(TPoint screen) const {
 }
 
 void TbsSkinForm::HandleNCHitTest(TMessage& msg) {
+  if (MaximizedMDIChild()) {
+    msg.Result = HTCLIENT;  // no frame of its own: its buttons are on the main menu bar
+    return;
+  }
   const TPoint p = ScreenToWindow(TPoint{LoWord(msg.LParam), HiWord(msg.LParam)});
   const int code = HitTestAt(p.X, p.Y);
   msg.Result = code;

@@ -44,6 +44,30 @@ class TbsSkinChangeClient {
   virtual void ApplySkinChange() = 0;
 };
 
+// What a main menu bar offers its skinned form: the menu key (Alt alone, F10) starts keyboard
+// menu mode on the bar, and the end of the form's menu mode ends the bar's.
+class TbsMainMenuClient {
+ public:
+  virtual ~TbsMainMenuClient() = default;
+  virtual void EnterKeyboardMode() = 0;
+  virtual void LeaveMenuMode() = 0;
+  // An MDI child of the form was maximized, or restored or minimized from maximized.
+  virtual void ChildMaximized() {}
+  virtual void ChildRestored() {}
+  // The active MDI child changed (its menu merges into the bar).
+  virtual void Rebuild() {}
+};
+
+// What an MDI tabs bar offers the skinned forms: the children add and remove their tabs, and
+// activation changes mark the active one.
+class TbsMDITabsClient {
+ public:
+  virtual ~TbsMDITabsClient() = default;
+  virtual void AddTab(TForm* child) = 0;
+  virtual void RemoveTab(TForm* child) = 0;
+  virtual void UpdateActiveTab() = 0;
+};
+
 class TbsSkinForm : public TComponent {
  public:
   // The owner must be a form (EInvalidCast otherwise).
@@ -201,6 +225,12 @@ class TbsSkinForm : public TComponent {
   bool MenuOpen() const { return menuOpen_; }
   TNotifyEvent OnSkinMenuOpen;
   TNotifyEvent OnSkinMenuClose;
+  // The main menu bar of the form (set by the bar itself; cleared when it goes).
+  TbsMainMenuClient* MainMenuBar = nullptr;
+  // The MDI tabs bar of an MDI main form (set by the bar itself; cleared when it goes).
+  TbsMDITabsClient* MDITabsBar = nullptr;
+  // Fired when the form enters main menu mode (a drop-down of the bar, or the menu key).
+  TNotifyEvent OnMainMenuEnter;
   // The items shown as the system menu (the form's own, rebuilt for the window's state, or those
   // of SystemMenu).
   TMenuItem* SystemMenuItems();
@@ -217,6 +247,8 @@ class TbsSkinForm : public TComponent {
     return Maximized ? wsMaximized : Minimized ? wsMinimized : wsNormal;
   }
   void SetSkinWindowState(TWindowState state);
+  // The skinned form attached to a form (the first among its components), or nullptr.
+  static TbsSkinForm* SkinFormOf(const TForm* form);
   TPoint FindMinimizedSlot();
   void SetRolledUp(bool value);
   // Caption double-click: restore, maximize, or roll up / down.
@@ -261,6 +293,15 @@ class TbsSkinForm : public TComponent {
   bool trayRestoreIsDblClick_ = false;  // the icon's double click is TrayRestore, set here
   TbsSkinPopupMenu* trayMenu_ = nullptr;
   TbsSkinHint* skinHint_ = nullptr;
+  // MDI (bsSkinFormMdi): an MDI child's state goes through its MDI client; a maximized child
+  // has no frame (the whole window is client) and the main form's menu bar is told.
+  bool SetMDIChildState(TWindowState state);
+  void MDIMessage(TMessage& msg);
+  // A child's tab goes with its skinned form.
+  void MDIChildGone();
+  // A maximized MDI child has no frame: the MDI client fits it to its area, its whole window is
+  // client and its buttons are on the main form's menu bar.
+  bool MaximizedMDIChild() const;
   void UpdateFrame();
   int HitTestSkinned(const TbsSkinFormGeometry& g, int x, int y);
   int HitTestDefault(const TbsSkinFormGeometry& g, int x, int y);

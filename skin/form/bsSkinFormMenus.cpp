@@ -59,6 +59,7 @@ void TbsSkinForm::EndMenuMode() {
   ReleaseMenuObject();
   if (menuHook_) UnhookMessages(menuHook_);
   menuHook_ = 0;
+  if (MainMenuBar) MainMenuBar->LeaveMenuMode();
   if (wasOpen && OnSkinMenuClose) OnSkinMenuClose(this);
 }
 
@@ -84,6 +85,10 @@ bool TbsSkinForm::MenuCancelPreStep(unsigned msg) {
 
 void TbsSkinForm::KeyMenu(int key) {
   if (skinMenu_->IsOpen()) skinMenu_->CloseAll();
+  if (key == 0 && MainMenuBar) {
+    MainMenuBar->EnterKeyboardMode();
+    return;
+  }
   if (key != ' ') return;
   // Alt+Space: the system menu under the system-menu button, or at the window's corner.
   TbsSkinData* data = menusSkinData_ ? menusSkinData_ : skinData_;

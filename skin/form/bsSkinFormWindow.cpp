@@ -115,6 +115,7 @@ void TbsSkinForm::SetSkinHint(TbsSkinHint* hint) {
 
 void TbsSkinForm::SetSkinWindowState(TWindowState state) {
   if (state == SkinWindowState()) return;
+  if (SetMDIChildState(state)) return;
   if (form_->CompositorPlaces()) {
     // The compositor places the window (a client cannot put itself at the work area's corner):
     // the state is asked of it, and the frame follows the size it gives.

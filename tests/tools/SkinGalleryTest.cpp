@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QWidget>
 #include <cstdlib>
@@ -17,6 +18,8 @@
 #include "Controls.h"
 #include "Dialogs.h"
 #include "FileDialogs.h"
+#include "Input.h"
+#include "bsSkinMenu.h"
 #include "SkinGallery.h"
 #include "SkinTool.h"
 #include "TestSupport.h"
@@ -316,8 +319,11 @@ TEST(SkinGalleryTest, ScreenshotShowsTheFrameOfTheNamedSkin) {
     TGalleryForm reference(nullptr);
     if (!c.skin.empty()) reference.UseSkin(c.skin);
     const TbsSkinData& d = *reference.SkinData;
-    EXPECT_EQ(shot.width(), TGalleryForm::kPageWidth + 2 * c.border);
-    EXPECT_EQ(shot.height(), reference.PageHeight() + c.caption + c.border);
+    // The window is the MDI main form: at most its designed size (kept on the work area).
+    EXPECT_GT(shot.width(), 2 * c.border);
+    EXPECT_LE(shot.width(), TGalleryMainForm::kWidth);
+    EXPECT_GT(shot.height(), c.caption + c.border);
+    EXPECT_LE(shot.height(), TGalleryMainForm::kHeight);
     const int pw = d.Picture->Width(), ph = d.Picture->Height();
     for (const Probe& p : kCornerProbes) {
       const int px = p.fromRight ? pw - p.x : p.x, py = p.fromBottom ? ph - p.y : p.y;
@@ -339,6 +345,78 @@ TEST(SkinGalleryTest, EmberFilesAreWhatItsGeneratorDraws) {
     EXPECT_FALSE(drawn.empty()) << name;
     EXPECT_TRUE(drawn == ReadFile(EmberFolder() + "/" + name)) << name << " differs from what embergen.py draws";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The gallery's MDI main window, driven through the platform: the first menu bar item drops a
+// skinned menu down; File, New window adds a child and its tab; a tab click activates its child;
+// a maximized child's buttons go into the menu bar and restore it.
+TEST(SkinGalleryMdi, MenuBarTabsAndChildren) {
+  TGalleryMainForm main(nullptr);
+  main.Show();
+  ActivateForm(&main);
+  QApplication::processEvents();
+  ASSERT_EQ(main.MDIChildCount(), 1);
+  EXPECT_EQ(main.MDIChildren(0), main.Page);
+  ASSERT_EQ(main.TabsBar->TabCount(), 1);
+  TbsSkinMainMenuBar* bar = main.MenuBar;
+  ASSERT_GE(bar->ObjectCount(), 4);
+  EXPECT_EQ(bar->Item(0)->SourceItem(), main.FileMenu);
+
+  // Click on File: the skinned drop-down lists New window first.
+  const TRect file = bar->Object(0)->Bounds;
+  const TPoint at = Point((file.Left + file.Right) / 2, (file.Top + file.Bottom) / 2);
+  SimulateMouse(bar, WM_MOUSEMOVE, at);
+  SimulateMouse(bar, WM_LBUTTONDOWN, at);
+  SimulateMouse(bar, WM_LBUTTONUP, at);
+  TbsSkinMenu* engine = main.SkinForm->SkinMenu();
+  ASSERT_TRUE(engine->IsOpen());
+  EXPECT_TRUE(engine->Window(0)->Skinned());
+  EXPECT_EQ(engine->Window(0)->Row(0)->SourceItem()->Caption, "&New window");
+  // Enter on the first row: New window.
+  SimulateKey(VK_RETURN);
+  QApplication::processEvents();
+  EXPECT_FALSE(engine->IsOpen());
+  ASSERT_EQ(main.MDIChildCount(), 2);
+  TForm* window = main.ActiveMDIChild();
+  EXPECT_NE(window, main.Page);
+  ASSERT_EQ(main.TabsBar->TabCount(), 2);
+  EXPECT_TRUE(main.TabsBar->Tab(1)->Active);
+
+  // The Window menu lists the children, the active one checked.
+  main.ListWindows();
+  int listed = 0;
+  for (int i = 0; i < main.WindowMenu->Count(); ++i)
+    if (main.WindowMenu->Items(i)->Checked) ++listed;
+  EXPECT_EQ(listed, 1);
+  EXPECT_EQ(main.WindowMenu->Count(), 2 + 1 + 2);  // Tile, Cascade, divider, two children
+
+  // A click on the page's tab activates the page.
+  main.TabsBar->Layout();
+  const TRect t = main.TabsBar->Tab(0)->Bounds;
+  const TPoint tp = Point((t.Left + t.Right) / 2, (t.Top + t.Bottom) / 2);
+  SimulateMouse(main.TabsBar, WM_LBUTTONDOWN, tp);
+  SimulateMouse(main.TabsBar, WM_LBUTTONUP, tp);
+  EXPECT_EQ(main.ActiveMDIChild(), main.Page);
+
+  // Maximizing the new window puts its buttons into the bar; restore through the bar.
+  TbsSkinForm* wsf = TbsSkinForm::SkinFormOf(window);
+  ASSERT_NE(wsf, nullptr);
+  wsf->SetSkinWindowState(wsMaximized);
+  EXPECT_EQ(bar->ButtonCount(), 4);
+  bar->Layout();
+  TbsMenuBarObject* restore = bar->Button(1);
+  const TPoint rp = Point((restore->Bounds.Left + restore->Bounds.Right) / 2,
+                          (restore->Bounds.Top + restore->Bounds.Bottom) / 2);
+  SimulateMouse(bar, WM_MOUSEMOVE, rp);
+  SimulateMouse(bar, WM_LBUTTONDOWN, rp);
+  SimulateMouse(bar, WM_LBUTTONUP, rp);
+  EXPECT_FALSE(wsf->Maximized);
+  EXPECT_EQ(bar->ButtonCount(), 0);
+  main.Hide();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "ProductSkin.h"
 #include "SkinTool.h"
 #include "ImgList.h"
+#include "Mdi.h"
 #include "Menus.h"
 #include "Toolkit.h"
 
@@ -39,11 +40,18 @@ constexpr int kBoxHeight = 20;
 constexpr int kMenuButtonWidth = 110;
 constexpr int kLongMenuRows = 40;
 constexpr int kLongMenuShown = 15;
+// The MDI main window: where the first empty window goes, and how far each next one moves.
+constexpr int kNewWindowLeft = 480;
+constexpr int kNewWindowTop = 20;
+constexpr int kNewWindowStep = 24;
+constexpr int kNewWindowWidth = 320;
+constexpr int kNewWindowHeight = 220;
 
 int Usage() {
-  std::fprintf(stderr, "usage: skingallery [SKIN] [--screenshot FILE.png]\n"
+  std::fprintf(stderr, "usage: skingallery [SKIN] [--windows N] [--screenshot FILE.png]\n"
                        "SKIN: a compressed skin file, a stored skin, a skin INI or a folder holding SKIN.INI;\n"
-                       "      the product skin when none is given.\n");
+                       "      the product skin when none is given.\n"
+                       "--windows N: opens N empty windows besides the controls page (0 to 20), the last maximized.\n");
   return 2;
 }
 
@@ -455,12 +463,129 @@ void TGalleryForm::LoadSkinClick(TComponent*) {
   }
 }
 
+// ---- the MDI main window ------------------------------------------------------------------------
+
+namespace {
+TMenuItem* MenuRow(TComponent* owner, TMenuItem* parent, const std::string& caption, std::function<void()> action) {
+  auto* item = new TMenuItem(owner);
+  item->Caption = caption;
+  if (action) item->OnClick = [action](TComponent*) { action(); };
+  parent->Add(item);
+  return item;
+}
+}  // namespace
+
+TGalleryMainForm::TGalleryMainForm(TComponent* owner) : TForm(owner) {
+  SetName("GalleryMainForm");
+  SetCaption("Skin gallery");
+  SetFont(PageFont());
+  Position = poDesigned;
+  previousMain_ = Application()->MainForm();
+  Application()->SetMainForm(this);
+  SetBounds(60, 40, kWidth, kHeight);
+  SetFormStyle(fsMDIForm);
+
+  Page = new TGalleryForm(this);
+  SkinForm = new TbsSkinForm(this);
+  SkinForm->SetName("bsSkinForm1");
+  SkinForm->SetSkinData(Page->SkinData);
+
+  MainMenu = new TMainMenu(this);
+  MainMenu->SetName("MainMenu1");
+  TMenuItem* root = MainMenu->Items();
+  FileMenu = MenuRow(this, root, "&File", nullptr);
+  MenuRow(this, FileMenu, "&New window", [this] { NewWindow(); });
+  MenuRow(this, FileMenu, "-", nullptr);
+  MenuRow(this, FileMenu, "E&xit", [this] { Close(); });
+  WindowMenu = MenuRow(this, root, "&Window", nullptr);
+  MenuRow(this, WindowMenu, "&Tile", [this] { Tile(); });
+  MenuRow(this, WindowMenu, "&Cascade", [this] { Cascade(); });
+  SkinMenu = MenuRow(this, root, "&Skin", nullptr);
+  MenuRow(this, SkinMenu, "&Product skin", [this] { Page->UseProductSkin(); });
+  MenuRow(this, SkinMenu, "&Load skin...", [this] { Page->LoadSkinClick(this); });
+  HelpMenu = MenuRow(this, root, "&Help", nullptr);
+  MenuRow(this, HelpMenu, "&About", [] {
+    ShowMessage("Skin gallery: the skin engine's pieces over any skin.");
+  });
+
+  MenuBar = new TbsSkinMainMenuBar(this);
+  MenuBar->SetName("MainMenuBar1");
+  MenuBar->SetParent(this);
+  MenuBar->SetSkinData(Page->SkinData);
+  MenuBar->SetSkinForm(SkinForm);
+  MenuBar->SetMainMenu(MainMenu);
+  MenuBar->OnItemMouseEnter = [this](TMenuItem* item) {
+    if (item == WindowMenu) ListWindows();
+  };
+  TabsBar = new TbsSkinMDITabsBar(this);
+  TabsBar->SetName("MDITabsBar1");
+  TabsBar->SetParent(this);
+  TabsBar->SetAlign(alTop);
+  TabsBar->SetTop(MenuBar->Height());
+  TabsBar->SetSkinData(Page->SkinData);
+  TabsBar->SetSkinForm(SkinForm);
+
+  // The controls page is the first child; its own frame takes the same skin.
+  Page->SetLeft(0);
+  Page->SetTop(0);
+  Page->SetFormStyle(fsMDIChild);
+  Page->Show();
+}
+
+TGalleryMainForm::~TGalleryMainForm() {
+  // Children first, while the bars they tell are still here.
+  while (MDIChildCount() > 0) delete MDIChildren(0);
+  if (Application()->MainForm() == this) Application()->SetMainForm(previousMain_);
+}
+
+TForm* TGalleryMainForm::NewWindow() {
+  ++windowsMade_;
+  auto* f = new TForm(this);
+  f->SetName("Window" + std::to_string(windowsMade_));
+  f->SetCaption("Window " + std::to_string(windowsMade_));
+  f->SetColor(clWindow);
+  const int shift = (windowsMade_ - 1) % 8 * kNewWindowStep;
+  f->SetBounds(kNewWindowLeft + shift, kNewWindowTop + shift, kNewWindowWidth, kNewWindowHeight);
+  f->SetFormStyle(fsMDIChild);
+  auto* sf = new TbsSkinForm(f);
+  sf->SetSkinData(Page->SkinData);
+  f->Show();
+  return f;
+}
+
+void TGalleryMainForm::ListWindows() {
+  for (TMenuItem* row : listRows_) WindowMenu->Delete(WindowMenu->IndexOf(row));
+  listRows_.clear();
+  if (MDIChildCount() == 0) return;
+  listRows_.push_back(MenuRow(this, WindowMenu, "-", nullptr));
+  for (int i = 0; i < MDIChildCount(); ++i) {
+    TForm* child = MDIChildren(i);
+    const std::string number = i < 9 ? "&" + std::to_string(i + 1) + " " : "";
+    TMenuItem* row = MenuRow(this, WindowMenu, number + child->Caption(), [this, child] {
+      for (int k = 0; k < MDIChildCount(); ++k)
+        if (MDIChildren(k) == child) {
+          if (TbsSkinForm* sf = TbsSkinForm::SkinFormOf(child); sf && sf->Minimized) sf->SetSkinWindowState(wsNormal);
+          ClientHandle()->Perform(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+        }
+    });
+    listRows_.push_back(row);
+    row->Checked = child == ActiveMDIChild();
+  }
+}
+
 int SkinGalleryMain(int argc, char** argv) {
   std::string skin, screenshot;
+  int windows = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0) {
       if (i + 1 >= argc) return Usage();
       screenshot = argv[++i];
+    } else if (std::strcmp(argv[i], "--windows") == 0) {
+      if (i + 1 >= argc) return Usage();
+      char* end = nullptr;
+      const long n = std::strtol(argv[++i], &end, 10);
+      if (!end || *end != '\0' || n < 0 || n > 20) return Usage();
+      windows = int(n);
     } else if (std::strcmp(argv[i], "--help") == 0) {
       return Usage();
     } else if (argv[i][0] == '-' && std::strncmp(argv[i], "-platform", 9) != 0) {
@@ -498,8 +623,12 @@ int SkinGalleryMain(int argc, char** argv) {
     });
   }
 
-  auto* form = new TGalleryForm(nullptr);
-  if (!skin.empty()) form->UseStoredSkin(named, skin);
+  auto* form = new TGalleryMainForm(nullptr);
+  if (!skin.empty()) form->Page->UseStoredSkin(named, skin);
+  // Empty windows asked for on the command line; the last one maximized.
+  TForm* last = nullptr;
+  for (int i = 0; i < windows; ++i) last = form->NewWindow();
+  if (last) TbsSkinForm::SkinFormOf(last)->SetSkinWindowState(wsMaximized);
   int rc = 0;
   if (!screenshot.empty()) {
     form->Show();

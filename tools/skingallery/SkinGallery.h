@@ -3,7 +3,10 @@
 // skin, a skin INI or a folder holding SKIN.INI and its bitmaps; the product's skin when none is
 // named. The program `skingallery` is a thin entry around SkinGalleryMain; tests drive the form.
 //
-//   skingallery [SKIN] [--screenshot FILE.png]
+//   skingallery [SKIN] [--windows N] [--screenshot FILE.png]
+//
+// The program's window is an MDI main form (TGalleryMainForm) whose first child is the controls
+// page (TGalleryForm); --windows opens N empty children too, the last one maximized.
 //
 // Exit status: 0 done, 1 the picture could not be written or no display, 2 a wrong command line
 // or a SKIN that cannot be read.
@@ -18,6 +21,8 @@
 #include "bsSkinData.h"
 #include "bsSkinForm.h"
 #include "bsSkinHint.h"
+#include "bsSkinMDITabs.h"
+#include "bsSkinMenuBar.h"
 #include "bsSkinPopupMenu.h"
 #include "bsSkinMemo.h"
 #include "bsSkinScrollBar.h"
@@ -156,6 +161,41 @@ class TGalleryForm : public TForm {
   int nextTop_ = 0;
   int pageHeight_ = 0;
   std::string skinSource_;
+};
+
+// The gallery's main window: an MDI main form with a skinned main menu bar ("&File": "&New
+// window", "E&xit"; "&Window": "&Tile", "&Cascade" and the list of windows; "&Skin"; "&Help"), an
+// MDI tabs bar, and its children: the controls page (a TGalleryForm) and empty windows. The
+// form makes itself the application's main form (the children live in its MDI client). Every
+// skinned piece uses the page's skin data set, so a skin loaded on the page shows everywhere.
+class TGalleryMainForm : public TForm {
+ public:
+  explicit TGalleryMainForm(TComponent* owner);
+  ~TGalleryMainForm() override;
+
+  TbsSkinForm* SkinForm;
+  TMainMenu* MainMenu;
+  TMenuItem* FileMenu;
+  TMenuItem* WindowMenu;
+  TMenuItem* SkinMenu;
+  TMenuItem* HelpMenu;
+  TbsSkinMainMenuBar* MenuBar;
+  TbsSkinMDITabsBar* TabsBar;
+  TGalleryForm* Page;
+  TbsSkinData* SkinData() const { return Page->SkinData; }
+
+  // "File, New window": an empty skinned child, active.
+  TForm* NewWindow();
+  // The "Window" menu's list of children, made again (the menu bar asks before it opens).
+  void ListWindows();
+
+  static constexpr int kWidth = 900;
+  static constexpr int kHeight = 700;
+
+ private:
+  TForm* previousMain_ = nullptr;
+  int windowsMade_ = 0;
+  std::vector<TMenuItem*> listRows_;  // the Window menu's divider and list of children
 };
 
 int SkinGalleryMain(int argc, char** argv);

@@ -1,0 +1,191 @@
+// The MDI tabs bar: tabs follow the skinned children being opened, activated and closed; their
+// layout; a left click activates, dragging reorders, a right click opens the child's system
+// menu; long captions are shortened; the product skin's tab look.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <string>
+#include <vector>
+
+#include "Forms.h"
+#include "Input.h"
+#include "Mdi.h"
+#include "TestSupport.h"
+#include "bsSkinData.h"
+#include "bsSkinForm.h"
+#include "bsSkinMDITabs.h"
+#include "bsSkinMenu.h"
+
+namespace {
+
+std::string ProductSkinIni() { return std::string(POINTZERO_FIXTURES) + "/../../assets/skin/SKIN.INI"; }
+
+struct TTabsProgram {
+  TForm* previousMain = Application()->MainForm();
+  TForm main{nullptr};
+  TbsSkinForm* sf = nullptr;
+  TbsSkinData* data = nullptr;
+  TbsSkinMDITabsBar* tabs = nullptr;
+
+  explicit TTabsProgram(bool skinned = false) {
+    Application()->SetMainForm(&main);
+    main.SetBounds(100, 100, 640, 480);
+    main.SetFormStyle(fsMDIForm);
+    sf = new TbsSkinForm(&main);
+    if (skinned) {
+      data = new TbsSkinData(&main);
+      auto* stored = new TbsCompressedStoredSkin(&main);
+      stored->PackFromIniFile(ProductSkinIni());
+      sf->SetSkinData(data);
+      data->LoadCompressedStoredSkin(stored);
+    }
+    tabs = new TbsSkinMDITabsBar(&main);
+    tabs->SetParent(&main);
+    tabs->SetAlign(alTop);
+    tabs->SetSkinData(data);
+    tabs->SetSkinForm(sf);
+    main.Show();
+    QApplication::processEvents();
+  }
+  ~TTabsProgram() {
+    sf->SkinMenu()->CloseFrom(0);
+    while (main.MDIChildCount() > 0) delete main.MDIChildren(0);
+    Application()->SetMainForm(previousMain);
+  }
+  TForm* Child(const std::string& name) {
+    auto* f = new TForm(&main);
+    f->SetName(name);
+    f->SetCaption(name);
+    f->SetBounds(10, 10, 200, 150);
+    f->SetFormStyle(fsMDIChild);
+    auto* csf = new TbsSkinForm(f);
+    csf->SetSkinData(data);
+    f->Show();
+    QApplication::processEvents();
+    return f;
+  }
+  std::vector<std::string> Order() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < tabs->TabCount(); ++i) out.push_back(tabs->Tab(i)->Child->Caption());
+    return out;
+  }
+  std::string ActiveTab() const {
+    for (int i = 0; i < tabs->TabCount(); ++i)
+      if (tabs->Tab(i)->Active) return tabs->Tab(i)->Child->Caption();
+    return "";
+  }
+  TPoint Centre(int i) const {
+    const TRect b = tabs->Tab(i)->Bounds;
+    return Point((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+  }
+};
+
+TEST(MDITabs, TabsFollowChildrenOpenedActivatedAndClosed) {
+  TTabsProgram p;
+  TForm* a = p.Child("A");
+  TForm* b = p.Child("B");
+  TForm* c = p.Child("C");
+  EXPECT_EQ(p.Order(), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(p.ActiveTab(), "C");
+  // A click on a tab activates its child.
+  p.tabs->Layout();
+  SimulateMouse(p.tabs, WM_LBUTTONDOWN, p.Centre(0));
+  SimulateMouse(p.tabs, WM_LBUTTONUP, p.Centre(0));
+  EXPECT_EQ(p.main.ActiveMDIChild(), a);
+  EXPECT_EQ(p.ActiveTab(), "A");
+  // Closing a child (freed) takes its tab away.
+  delete b;
+  QApplication::processEvents();
+  EXPECT_EQ(p.Order(), (std::vector<std::string>{"A", "C"}));
+  // A minimized child comes back to its normal state from its tab.
+  TbsSkinForm* csf = TbsSkinForm::SkinFormOf(c);
+  csf->SetSkinWindowState(wsMinimized);
+  EXPECT_TRUE(csf->Minimized);
+  p.tabs->Layout();
+  SimulateMouse(p.tabs, WM_LBUTTONDOWN, p.Centre(1));
+  SimulateMouse(p.tabs, WM_LBUTTONUP, p.Centre(1));
+  EXPECT_FALSE(csf->Minimized);
+  EXPECT_EQ(p.ActiveTab(), "C");
+}
+
+TEST(MDITabs, LayoutSharesTheWidthUpToTheDefaultTabWidth) {
+  TTabsProgram p;
+  p.tabs->SetAlign(alNone);
+  p.tabs->SetBounds(0, 0, 300, 21);
+  p.Child("A");
+  p.Child("B");
+  p.tabs->Layout();
+  EXPECT_EQ(p.tabs->Tab(0)->Bounds, Rect(0, 0, 100, 21));
+  EXPECT_EQ(p.tabs->Tab(1)->Bounds, Rect(100, 0, 200, 21));  // free space to the right
+  for (const char* n : {"C", "D", "E"}) p.Child(n);
+  p.tabs->Layout();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(p.tabs->Tab(i)->Bounds, Rect(i * 60, 0, i * 60 + 60, 21));
+  p.Child("F");  // 300 / 6 = 50 each
+  p.tabs->Layout();
+  EXPECT_EQ(p.tabs->Tab(5)->Bounds.Right, 300);
+}
+
+TEST(MDITabs, DraggingPastTheNeighboursMiddleSwapsAndShortOfItDoesNot) {
+  struct Case {
+    int dx;
+    std::vector<std::string> order;
+  };
+  // Tabs of 100: dragging A's right edge (100) past B's middle (150) needs more than 50.
+  for (const Case& k : {Case{60, {"B", "A", "C"}}, Case{40, {"A", "B", "C"}}, Case{160, {"B", "C", "A"}}}) {
+    SCOPED_TRACE(k.dx);
+    TTabsProgram p;
+    for (const char* n : {"A", "B", "C"}) p.Child(n);
+    p.tabs->Layout();
+    const TPoint start = p.Centre(0);
+    SimulateMouse(p.tabs, WM_LBUTTONDOWN, start);
+    SimulateMouse(p.tabs, WM_MOUSEMOVE, Point(start.X + k.dx, start.Y));
+    EXPECT_TRUE(p.tabs->Dragging());
+    SimulateMouse(p.tabs, WM_LBUTTONUP, Point(start.X + k.dx, start.Y));
+    EXPECT_FALSE(p.tabs->Dragging());
+    EXPECT_EQ(p.Order(), k.order);
+  }
+}
+
+TEST(MDITabs, RightClickOpensTheChildsSystemMenu) {
+  TTabsProgram p(true);
+  TForm* a = p.Child("A");
+  p.Child("B");
+  p.tabs->Layout();
+  SimulateMouse(p.tabs, WM_RBUTTONDOWN, p.Centre(0));
+  ASSERT_TRUE(p.sf->SkinMenu()->IsOpen());
+  EXPECT_EQ(p.sf->SkinMenu()->Window(0)->Row(0)->SourceItem()->Parent(),
+            TbsSkinForm::SkinFormOf(a)->SystemMenuItems());
+  const TPoint at = p.tabs->ClientToScreen(p.Centre(0));
+  EXPECT_EQ(p.sf->SkinMenu()->Window(0)->Left(), at.X);
+  SimulateMouse(p.tabs, WM_RBUTTONUP, p.Centre(0));
+  p.sf->SkinMenu()->CloseAll();
+}
+
+TEST(MDITabs, LongCaptionIsShortenedAndSkinnedActiveTabUsesTheFocusColour) {
+  TTabsProgram p(true);
+  auto* d = p.tabs->TabDescription();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(p.tabs->Height(), d->TabRect.Height());
+  TForm* a = p.Child("A");
+  a->SetCaption(std::string(80, 'W'));
+  TBitmap look;
+  p.tabs->ComposeLook(look);
+  // The text stays inside its tab: nothing of it is drawn past the tab's right edge.
+  const TRect t = p.tabs->Tab(0)->Bounds;
+  TBitmap empty;
+  a->SetCaption("");
+  p.tabs->ComposeLook(empty);
+  for (int x = t.Right; x < look.Width(); ++x)
+    for (int y = 0; y < look.Height(); ++y)
+      ASSERT_EQ(look.Canvas()->Pixel(x, y), empty.Canvas()->Pixel(x, y)) << x << "," << y;
+  // Some text is drawn inside the tab, in the focus colour of the description (the tab is active).
+  a->SetCaption(std::string(80, 'W'));
+  p.tabs->ComposeLook(look);
+  int focusPixels = 0;
+  for (int x = t.Left; x < t.Right; ++x)
+    for (int y = t.Top; y < t.Bottom; ++y)
+      focusPixels += look.Canvas()->Pixel(x, y) == d->FocusFontColor && empty.Canvas()->Pixel(x, y) != d->FocusFontColor;
+  EXPECT_GT(focusPixels, 0);
+}
+
+}  // namespace
