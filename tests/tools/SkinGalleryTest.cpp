@@ -2,6 +2,8 @@
 // skin loaded through the file dialog while the gallery runs, and the program's command line
 // (screenshots, unreadable skins).
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/wait.h>
 
 #include <QApplication>
@@ -107,7 +109,9 @@ void ExpectFrameOf(Gallery& g, int caption, int border, const Probe& button) {
   EXPECT_EQ(g.form->WindowClientRect().Left, border);
   EXPECT_EQ(g.form->Height() - g.form->WindowClientRect().Bottom, border);
   EXPECT_EQ(g.form->ClientWidth(), TGalleryForm::kPageWidth);
-  EXPECT_EQ(g.form->ClientHeight(), g.form->PageHeight());
+  // The page is as tall as its sections, unless the screen's work area holds the window lower.
+  EXPECT_LE(g.form->ClientHeight(), g.form->PageHeight());
+  EXPECT_GE(g.form->ClientHeight(), std::min(g.form->PageHeight(), 400));
   const int pw = d.Picture->Width(), ph = d.Picture->Height();
   std::vector<Probe> probes(std::begin(kCornerProbes), std::end(kCornerProbes));
   probes.push_back(button);
