@@ -625,13 +625,14 @@ int SkinGalleryMain(int argc, char** argv) {
 
   auto* form = new TGalleryMainForm(nullptr);
   if (!skin.empty()) form->Page->UseStoredSkin(named, skin);
-  // Empty windows asked for on the command line; the last one maximized.
+  // Empty windows asked for on the command line, once the main form shows its controls page;
+  // the last one maximized.
+  form->Show();
   TForm* last = nullptr;
   for (int i = 0; i < windows; ++i) last = form->NewWindow();
   if (last) TbsSkinForm::SkinFormOf(last)->SetSkinWindowState(wsMaximized);
   int rc = 0;
   if (!screenshot.empty()) {
-    form->Show();
     ActivateForm(form);
     CallAfter(kScreenshotDelayMs, [&] {
       if (!SaveFormPicture(form, screenshot)) {
