@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPaintEvent>
@@ -547,6 +548,9 @@ TMemo::TMemo(TComponent* owner) : TWinControl(owner) {
   const auto scrolled = [this] { Perform(CM_TEXTSCROLLED); };
   QObject::connect(bar, &QScrollBar::valueChanged, Widget(), scrolled);
   QObject::connect(bar, &QScrollBar::rangeChanged, Widget(), scrolled);
+  // The mouse lands on the edit's viewport: its right button-up asks for the context menu.
+  WatchWidget(m->viewport());
+  viewportWatched_ = true;
 }
 
 namespace {
@@ -656,6 +660,19 @@ bool TMemo::FilterEvent(QObject* watched, QEvent* event, bool& handled) {
     }
     handled = false;
     return false;
+  }
+  if (watched == viewport && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+    // As on the memo's own window: a right button-up nobody took is WM_CONTEXTMENU at the mouse.
+    auto* me = static_cast<QMouseEvent*>(event);
+    const QPoint p = viewport->mapTo(Widget(), me->position().toPoint());
+    handled = true;
+    const bool stop = DispatchEvent(event, WM_RBUTTONUP, 0, MakeLParam(p.x(), p.y()));
+    if (!stop) {
+      const QPointF g = me->globalPosition();
+      Perform(WM_CONTEXTMENU, WPARAM(static_cast<TControl*>(this)), MakeLParam(int(g.x()), int(g.y())));
+    }
+    return stop;
   }
   return TWinControl::FilterEvent(watched, event, handled);
 }

@@ -1,7 +1,7 @@
 // The window's skinned system menu: a right press on the caption opens it, drawn from the
 // product skin's popup picture, Escape closes it, and its Maximize item (by its accelerator)
-// maximizes the window, which never loses activation to the menu. The same tests run once more
-// in a program of their own on a real X server (Xvfb).
+// maximizes the window, which never loses activation to the menu; a right click on the log opens
+// its edit menu. The same tests run once more in a program of their own on a real X server (Xvfb).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWidget>
@@ -93,6 +93,20 @@ TEST_P(SystemMenuTest, TheMaximizeItemsAcceleratorMaximizesTheWindow) {
   EXPECT_TRUE(Until([this] { return form_->Active(); }, 1000));
 }
 
+TEST_P(SystemMenuTest, ARightClickOnTheLogOpensItsEditMenu) {
+  form_->bsSkinMemo1->AddLine("line");
+  SimulateMouse(form_->bsSkinMemo1, WM_RBUTTONDOWN, Point(10, 10));
+  QApplication::processEvents();
+  SimulateMouse(form_->bsSkinMemo1, WM_RBUTTONUP, Point(10, 10));
+  QApplication::processEvents();
+  ASSERT_TRUE(Menu()->IsOpen());
+  EXPECT_TRUE(Menu()->Window(0)->Visible());
+  EXPECT_TRUE(form_->Active());
+  SimulateKey(VK_ESCAPE);
+  QApplication::processEvents();
+  EXPECT_FALSE(Menu()->IsOpen());
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, SystemMenuTest, ::testing::Values(TDbTarget::Embedded),
                          [](const auto& info) { return TargetName(info.param); });
 
@@ -100,7 +114,7 @@ TEST(SystemMenuUnderXvfb, TheSystemMenuTestsPassOnARealXServer) {
   std::string out;
   const int status = RunSelfUnderXvfb("", "--gtest_filter='Targets/SystemMenuTest.*'", out);
   EXPECT_EQ(status, 0) << "xvfb-run (apt-get install xvfb xauth) or a test failed:\n" << out;
-  EXPECT_NE(out.find("[  PASSED  ] 2 tests"), std::string::npos) << out;
+  EXPECT_NE(out.find("[  PASSED  ] 3 tests"), std::string::npos) << out;
   EXPECT_EQ(out.find("SKIPPED"), std::string::npos) << out;
 }
 
