@@ -5,6 +5,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -408,6 +410,17 @@ void TWinControl::PaintWindow(TCanvas& canvas) {
   Perform(WM_PAINT, reinterpret_cast<WPARAM>(&canvas), 0);
   canvas.Restore();
   PaintControls(canvas);
+}
+
+void TWinControl::PaintWidget(QWidget* widget, QEvent* paintEvent) {
+  QPainter painter(widget);
+  TCanvas canvas(&painter, widget->width(), widget->height());
+  canvas.SetClipRegion(TRegion(static_cast<QPaintEvent*>(paintEvent)->region()));
+  try {
+    PaintWindow(canvas);
+  } catch (const std::exception& e) {
+    Application()->HandleException(e);
+  }
 }
 
 void TWinControl::PaintControls(TCanvas& canvas, const TControl* upTo) {

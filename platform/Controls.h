@@ -162,6 +162,9 @@ class TWinControl : public TControl {
   // Paints the control into canvas (its client area at the canvas's origin): WM_ERASEBKGND and
   // WM_PAINT with the canvas (TCanvas* in WParam), then the windowless children.
   void PaintWindow(TCanvas& canvas);
+  // A toolkit paint event of one of the control's widgets as PaintWindow on a canvas clipped to
+  // the region to paint; an error goes to the error box.
+  void PaintWidget(QWidget* widget, QEvent* paintEvent);
   // Paints the visible windowless children that meet the canvas's clip, each with its origin
   // at the child's top-left and clipped to it, bottom first; stops before `upTo` when given.
   void PaintControls(TCanvas& canvas, const TControl* upTo = nullptr);

@@ -1,7 +1,6 @@
 #include "CustomControls.h"
 
-#include <QPaintEvent>
-#include <QPainter>
+#include <QEvent>
 #include <QWidget>
 
 #include "Forms.h"
@@ -52,15 +51,7 @@ TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) {
 bool TCustomControl::FilterEvent(QObject* watched, QEvent* event, bool& handled) {
   if (watched == Widget() && event->type() == QEvent::Paint) {
     handled = true;
-    auto* pe = static_cast<QPaintEvent*>(event);
-    QPainter painter(Widget());
-    TCanvas canvas(&painter, Widget()->width(), Widget()->height());
-    canvas.SetClipRegion(TRegion(pe->region()));
-    try {
-      PaintWindow(canvas);
-    } catch (const std::exception& e) {
-      Application()->HandleException(e);
-    }
+    PaintWidget(Widget(), event);
     return true;
   }
   return TWinControl::FilterEvent(watched, event, handled);

@@ -628,16 +628,7 @@ void TForm::NonClientMouse(QEvent* event) {
   Perform(ButtonMessage(me, WM_NCLBUTTONDOWN, WM_NCRBUTTONDOWN, WM_NCMBUTTONDOWN), WPARAM(hit), ScreenParam(screen));
 }
 
-void TForm::ClientPaint(QEvent* event) {
-  QPainter painter(clientWidget_);
-  TCanvas canvas(&painter, clientWidget_->width(), clientWidget_->height());
-  canvas.SetClipRegion(TRegion(static_cast<QPaintEvent*>(event)->region()));
-  try {
-    PaintWindow(canvas);
-  } catch (const std::exception& e) {
-    Application()->HandleException(e);
-  }
-}
+void TForm::ClientPaint(QEvent* event) { PaintWidget(clientWidget_, event); }
 
 void TForm::FramePaint(QEvent*) {
   if (!Frameless()) return;

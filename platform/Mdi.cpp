@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -419,14 +418,7 @@ bool TMDIClient::FilterEvent(QObject* watched, QEvent* event, bool& handled) {
   handled = false;
   if (watched != Widget() || event->type() != QEvent::Paint) return false;
   handled = true;
-  QPainter painter(Widget());
-  TCanvas canvas(&painter, Widget()->width(), Widget()->height());
-  try {
-    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&canvas), 0);
-    Perform(WM_PAINT, reinterpret_cast<WPARAM>(&canvas), 0);
-  } catch (const std::exception& e) {
-    Application()->HandleException(e);
-  }
+  PaintWidget(Widget(), event);
   return true;
 }
 

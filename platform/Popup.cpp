@@ -1,7 +1,6 @@
 #include "Popup.h"
 
-#include <QPainter>
-#include <QPaintEvent>
+#include <QEvent>
 #include <QWidget>
 #include <algorithm>
 
@@ -61,14 +60,7 @@ bool TPopupWindow::FilterEvent(QObject* watched, QEvent* event, bool& handled) {
   handled = false;
   if (watched != Widget() || event->type() != QEvent::Paint) return false;
   handled = true;
-  QPainter painter(Widget());
-  TCanvas canvas(&painter, Widget()->width(), Widget()->height());
-  try {
-    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&canvas), 0);
-    Perform(WM_PAINT, reinterpret_cast<WPARAM>(&canvas), 0);
-  } catch (const std::exception& e) {
-    Application()->HandleException(e);
-  }
+  PaintWidget(Widget(), event);
   return true;
 }
 

@@ -648,8 +648,9 @@ TbsSkinPopupWindow* TbsSkinMenu::NewWindow() {
   return w;
 }
 
-void TbsSkinMenu::ShowMenu(TControl* source, TbsSkinData* skin, int startIndex, const TRect& anchor, TMenuItem* item,
-                           bool popupUp) {
+// What every opening starts with: the open windows closed, the source and the skin taken (with
+// their removal notifications), the monitor's area read.
+void TbsSkinMenu::BeginShow(TControl* source, TbsSkinData* skin) {
   firstWindow_ = !isOpen_;
   if (!windows_.empty()) CloseFrom(0);
   if (source_) source_->RemoveFreeNotification(this);
@@ -660,6 +661,11 @@ void TbsSkinMenu::ShowMenu(TControl* source, TbsSkinData* skin, int startIndex, 
   if (menuSkin_ && menuSkin_ != skin) menuSkin_->RemoveFreeNotification(this);
   menuSkin_ = skin;
   if (menuSkin_) menuSkin_->FreeNotification(this);
+}
+
+void TbsSkinMenu::ShowMenu(TControl* source, TbsSkinData* skin, int startIndex, const TRect& anchor, TMenuItem* item,
+                           bool popupUp) {
+  BeginShow(source, skin);
   if (item && startIndex >= 0 && startIndex < item->Count()) {
     isOpen_ = true;
     NewWindow()->Show(anchor, item, popupUp, false, startIndex);
@@ -669,16 +675,7 @@ void TbsSkinMenu::ShowMenu(TControl* source, TbsSkinData* skin, int startIndex, 
 
 void TbsSkinMenu::ShowMergedMenu(TControl* source, TbsSkinData* skin, int startIndex, TMenuItem* first,
                                  TMenuItem* second, const TRect& anchor, bool popupUp) {
-  firstWindow_ = !isOpen_;
-  if (!windows_.empty()) CloseFrom(0);
-  if (source_) source_->RemoveFreeNotification(this);
-  source_ = source;
-  if (source_) source_->FreeNotification(this);
-  GetMonitorArea(hostForm_, true, screenArea_);
-  if (menuSkin_ != skin) looksValid_ = false;
-  if (menuSkin_ && menuSkin_ != skin) menuSkin_->RemoveFreeNotification(this);
-  menuSkin_ = skin;
-  if (menuSkin_) menuSkin_->FreeNotification(this);
+  BeginShow(source, skin);
   if (!first || first->Count() == 0) return;
   const int total = first->Count() + (second ? second->Count() : 0);
   if (startIndex < 0 || startIndex >= total) return;

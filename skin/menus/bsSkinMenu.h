@@ -243,6 +243,7 @@ class TbsSkinMenu : public TComponent {
   void InvalidateLooks() { looksValid_ = false; }
 
  private:
+  void BeginShow(TControl* source, TbsSkinData* skin);
   TbsSkinPopupWindow* NewWindow();
   void SubmenuTimerTick();
   void FreeClosed();
