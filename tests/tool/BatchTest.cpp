@@ -87,9 +87,7 @@ class BatchTest : public MorvaneTest {
     // The settings go first: each restores the environment it found.
     settings_.reset();
     db_.reset();
-    TDemoOptions o;
-    o.Rows = false;
-    MakeDatabase(o);
+    MakeEmptyDatabase();
     db_->InstallConfig("libfbclient.so.2", waitOnLocks);
     db_->Exec("INSERT INTO POS_MASTER (SAL_NO, SAL_DATE) VALUES ('S1', '2024/11/05')");
     const char* members[][2] = {{"M001", "2020/01/01"}, {"M002", "2021/05/05"}, {"M003", "2022/03/03"},

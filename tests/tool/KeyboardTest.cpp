@@ -2,7 +2,6 @@
 // field's check and Esc, Enter on a focused DELETE, Alt+F4. The same tests run once more in a
 // program of their own on a real X server (Xvfb), with the keys going the platform's way.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <functional>
@@ -15,27 +14,12 @@
 
 namespace {
 
-// Lets the window system deliver what it has until the condition holds (a real X server answers
-// activation requests in its own time); false when it does not within the bound.
-bool Until(const std::function<bool()>& done, int boundMs = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > boundMs) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  QApplication::processEvents();
-  return true;
-}
-
 class KeyboardTest : public MorvaneTest {
  protected:
   void SetUp() override {
     MorvaneTest::SetUp();
     if (IsSkipped()) return;
-    TDemoOptions o;
-    o.Rows = false;
-    MakeDatabase(o);
+    MakeEmptyDatabase();
     db_->Exec("INSERT INTO POS_MASTER (SAL_NO, SAL_DATE) VALUES ('S1', '2024/11/05')");
     const char* dates[] = {"2024/01/15", "2024/02/29", "2024/03/02", "2024/06/30"};
     int n = 0;
@@ -46,7 +30,7 @@ class KeyboardTest : public MorvaneTest {
     ASSERT_EQ(BoxTexts(boxes_), "");
     form_->Show();
     form_->Widget()->activateWindow();
-    ASSERT_TRUE(Until([this] { return form_->Active() && GetFocusControl() == form_->bsSkinMemo1; }))
+    ASSERT_TRUE(PumpUntil([this] { return form_->Active() && GetFocusControl() == form_->bsSkinMemo1; }))
         << "the window never became active with the log focused";
   }
 
@@ -92,7 +76,7 @@ TEST_P(KeyboardTest, FromStartTabReachesTheEndDateWhoseTypedDateDeleteTakes) {
 
   // Alt+F4 closes the window.
   Key(VK_F4, ssAlt);
-  EXPECT_TRUE(Until([this] { return !form_->Widget()->isVisible(); }));
+  EXPECT_TRUE(PumpUntil([this] { return !form_->Widget()->isVisible(); }));
 }
 
 TEST_P(KeyboardTest, AHalfFilledDateKeepsItsEntryThroughTheCheckAndEscBringsBackWhatWasShown) {
@@ -117,7 +101,7 @@ TEST_P(KeyboardTest, AHalfFilledDateKeepsItsEntryThroughTheCheckAndEscBringsBack
     Tab();
     ASSERT_EQ(boxes_.size(), std::size_t(attempt));
     EXPECT_EQ(boxes_.back().Text, "Invalid input value.  Use escape key to abandon changes.");
-    EXPECT_TRUE(Until([this] { return GetFocusControl() == form_->MaskEdit1; }));
+    EXPECT_TRUE(PumpUntil([this] { return GetFocusControl() == form_->MaskEdit1; }));
     EXPECT_TRUE(form_->MaskEdit1->Modified());
   }
   // Esc abandons the entry: the text exactly as it was shown; then Tab leaves without a word.
@@ -130,7 +114,7 @@ TEST_P(KeyboardTest, AHalfFilledDateKeepsItsEntryThroughTheCheckAndEscBringsBack
 
 TEST_P(KeyboardTest, EnterOnAFocusedDeleteRunsItAgain) {
   SimulateClick(form_->Button1);
-  ASSERT_TRUE(Until([this] { return form_->Button1->Focused(); }));
+  ASSERT_TRUE(PumpUntil([this] { return form_->Button1->Focused(); }));
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].Text, big5::kEndDateBad);
   Key(VK_RETURN);

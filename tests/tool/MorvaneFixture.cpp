@@ -1,5 +1,8 @@
 #include "MorvaneFixture.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+
 #include "Text.h"
 
 void MorvaneTest::SetUp() {
@@ -35,6 +38,23 @@ void MorvaneTest::MakeDatabase(const TDemoOptions& options) {
   }
   db_->InstallConfig();
   settings_ = std::make_unique<TUserSettings>(db_->ConnectionFile(), db_->DriverFile());
+}
+
+void MorvaneTest::MakeEmptyDatabase() {
+  TDemoOptions o;
+  o.Rows = false;
+  MakeDatabase(o);
+}
+
+bool PumpUntil(const std::function<bool()>& done, int boundMs) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > boundMs) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  QApplication::processEvents();
+  return true;
 }
 
 void MorvaneTest::CreateWindow() {

@@ -2,6 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ class MorvaneTest : public ::testing::TestWithParam<TDbTarget> {
   // Makes the database (demo tables unless the options say otherwise) and its configuration;
   // for ServerWithoutBig5 it first starts that server (the test fails saying why if it cannot).
   void MakeDatabase(const TDemoOptions& options);
+  // The demo tables without their rows: the test puts in the rows it needs.
+  void MakeEmptyDatabase();
   // Creates the window as the program does (connection, skin, schema preparation).
   void CreateWindow();
   void DestroyWindow();
@@ -33,5 +36,9 @@ class MorvaneTest : public ::testing::TestWithParam<TDbTarget> {
   TMessageBoxResponder oldResponder_;
   TSleepHook oldSleep_;
 };
+
+// Lets the window system deliver what it has until the condition holds (a real X server answers
+// activation requests in its own time); false when it does not within the bound.
+bool PumpUntil(const std::function<bool()>& done, int boundMs = 5000);
 
 std::string BoxTexts(const std::vector<TMessageBoxRequest>& boxes);

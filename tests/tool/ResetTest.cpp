@@ -21,9 +21,7 @@ class ResetTest : public MorvaneTest {
   void SetUp() override {
     MorvaneTest::SetUp();
     if (IsSkipped()) return;
-    TDemoOptions o;
-    o.Rows = false;
-    MakeDatabase(o);
+    MakeEmptyDatabase();
     Seed();
   }
 
@@ -277,9 +275,7 @@ TEST_P(ResetTest, QuotesInAMemberIdentifierStayInsideTheValue) {
 TEST_P(ResetTest, AStatementFailingMidwayLeavesTheMembersBeforeItDone) {
   TearDown();
   MorvaneTest::SetUp();
-  TDemoOptions o;
-  o.Rows = false;
-  MakeDatabase(o);
+  MakeEmptyDatabase();
   Seed(/*waitOnLocks=*/false);
   {
     // Another user holds M002's records.

@@ -20,9 +20,7 @@ class SignalTest : public MorvaneTest {
   void SetUp() override {
     MorvaneTest::SetUp();
     if (IsSkipped()) return;
-    TDemoOptions o;
-    o.Rows = false;
-    MakeDatabase(o);
+    MakeEmptyDatabase();
     db_->Exec("INSERT INTO POS_MASTER (SAL_NO, SAL_DATE) VALUES ('S1', '2024/03/01')");
     for (int m = 1; m <= kMembers; ++m) {
       std::string id = Member(m);

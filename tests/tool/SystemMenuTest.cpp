@@ -3,7 +3,6 @@
 // maximizes the window, which never loses activation to the menu; a right click on the log opens
 // its edit menu. The same tests run once more in a program of their own on a real X server (Xvfb).
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -15,29 +14,16 @@
 
 namespace {
 
-bool Until(const std::function<bool()>& done, int boundMs = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > boundMs) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  QApplication::processEvents();
-  return true;
-}
-
 class SystemMenuTest : public MorvaneTest {
  protected:
   void SetUp() override {
     MorvaneTest::SetUp();
     if (IsSkipped()) return;
-    TDemoOptions o;
-    o.Rows = false;
-    MakeDatabase(o);
+    MakeEmptyDatabase();
     CreateWindow();
     form_->Show();
     form_->Widget()->activateWindow();
-    ASSERT_TRUE(Until([this] { return form_->Active(); })) << "the window never became active";
+    ASSERT_TRUE(PumpUntil([this] { return form_->Active(); })) << "the window never became active";
   }
 
   TbsSkinMenu* Menu() const { return form_->bsSkinForm1->SkinMenu(); }
@@ -90,7 +76,7 @@ TEST_P(SystemMenuTest, TheMaximizeItemsAcceleratorMaximizesTheWindow) {
   QApplication::processEvents();
   EXPECT_FALSE(Menu()->IsOpen());
   EXPECT_TRUE(form_->bsSkinForm1->Maximized);
-  EXPECT_TRUE(Until([this] { return form_->Active(); }, 1000));
+  EXPECT_TRUE(PumpUntil([this] { return form_->Active(); }, 1000));
 }
 
 TEST_P(SystemMenuTest, ARightClickOnTheLogOpensItsEditMenu) {

@@ -12,7 +12,7 @@
 #include "Forms.h"
 #include "Graphics.h"
 #include "ImgList.h"
-#include "ProductSkin.h"
+#include "SkinTestSupport.h"
 #include "TestSupport.h"
 #include "Text.h"
 #include "bsSkinCtrls.h"
@@ -28,15 +28,6 @@ const TRect kUnCheckImage = Rect(79, 87, 95, 103);
 const TRect kUnEnabledCheckImage = Rect(193, 112, 209, 128);
 const TRect kUnEnabledUnCheckImage = Rect(178, 112, 194, 128);
 constexpr int kControlsPicture = 3;
-
-std::unique_ptr<TbsSkinData> ProductSkinData() {
-  TbsCompressedStoredSkin stored(nullptr);
-  auto bytes = ProductSkinCompressedData();
-  stored.SetData(bytes.data(), bytes.size());
-  auto data = std::make_unique<TbsSkinData>(nullptr);
-  data->LoadCompressedStoredSkin(&stored);
-  return data;
-}
 
 // A skin of one active picture (drawn by pixel) and the given [SKINCONTROLS] descriptions, as a
 // stored-skin stream loaded into a new data set.

@@ -17,7 +17,7 @@
 #include "Input.h"
 #include "Menus.h"
 #include "bsSkinPopupMenu.h"
-#include "ProductSkin.h"
+#include "SkinTestSupport.h"
 #include "Toolkit.h"
 #include "bsSkinData.h"
 #include "bsSkinMemo.h"
@@ -27,15 +27,6 @@ namespace {
 
 constexpr int kControlsPicture = 3;
 const TRect kMemoSkinRect = Rect(115, 154, 182, 218);  // the product skin's "memo"
-
-std::unique_ptr<TbsSkinData> ProductSkinData() {
-  TbsCompressedStoredSkin stored(nullptr);
-  auto bytes = ProductSkinCompressedData();
-  stored.SetData(bytes.data(), bytes.size());
-  auto data = std::make_unique<TbsSkinData>(nullptr);
-  data->LoadCompressedStoredSkin(&stored);
-  return data;
-}
 
 TColor PixelOf(const QImage& img, int x, int y) {
   const QRgb p = img.pixel(x, y);

@@ -14,7 +14,7 @@
 #include "Forms.h"
 #include "Graphics.h"
 #include "Input.h"
-#include "ProductSkin.h"
+#include "SkinTestSupport.h"
 #include "SysInfo.h"
 #include "Timers.h"
 #include "Toolkit.h"
@@ -31,15 +31,6 @@ const TRect kHThumb = Rect(316, 211, 333, 224), kHActiveThumb = Rect(134, 219, 1
 const TRect kHDownThumb = Rect(152, 219, 169, 232);
 const TRect kHActiveUp = Rect(288, 211, 301, 224), kHDownUp = Rect(302, 211, 315, 224);
 const TRect kVActiveDown = Rect(175, 129, 188, 142), kVDownDown = Rect(189, 129, 202, 142);
-
-std::unique_ptr<TbsSkinData> ProductSkinData() {
-  TbsCompressedStoredSkin stored(nullptr);
-  auto bytes = ProductSkinCompressedData();
-  stored.SetData(bytes.data(), bytes.size());
-  auto data = std::make_unique<TbsSkinData>(nullptr);
-  data->LoadCompressedStoredSkin(&stored);
-  return data;
-}
 
 TBitmap Look(TbsSkinScrollBar& bar) {
   TBitmap b;

@@ -9,7 +9,7 @@
 #include "Forms.h"
 #include "Graphics.h"
 #include "Input.h"
-#include "ProductSkin.h"
+#include "SkinTestSupport.h"
 #include "SysInfo.h"
 #include "Timers.h"
 #include "Toolkit.h"
@@ -25,15 +25,6 @@ const TRect kHUpDownSkin = Rect(340, 229, 370, 244);
 const TRect kHActiveUp = Rect(109, 235, 124, 250), kHDownUp = Rect(340, 245, 355, 260);
 const TRect kHActiveDown = Rect(77, 235, 92, 250);
 const TRect kResizeSkin = Rect(244, 0, 264, 20), kResizeActive = Rect(265, 0, 285, 20);
-
-std::unique_ptr<TbsSkinData> ProductSkinData() {
-  TbsCompressedStoredSkin stored(nullptr);
-  auto bytes = ProductSkinCompressedData();
-  stored.SetData(bytes.data(), bytes.size());
-  auto data = std::make_unique<TbsSkinData>(nullptr);
-  data->LoadCompressedStoredSkin(&stored);
-  return data;
-}
 
 TBitmap Look(TbsSkinUpDown& ud) {
   TBitmap b;

@@ -10,7 +10,7 @@
 #include "Graphics.h"
 #include "Hints.h"
 #include "Input.h"
-#include "ProductSkin.h"
+#include "SkinTestSupport.h"
 #include "StdCtrls.h"
 #include "SysInfo.h"
 #include "Timers.h"
@@ -22,15 +22,6 @@ namespace {
 
 constexpr int kHintPicture = 5;  // [HINTWINDOW] windowpictureindex of the product skin
 constexpr int kPictureWidth = 29, kPictureHeight = 15;
-
-std::unique_ptr<TbsSkinData> ProductSkinData() {
-  TbsCompressedStoredSkin stored(nullptr);
-  auto bytes = ProductSkinCompressedData();
-  stored.SetData(bytes.data(), bytes.size());
-  auto data = std::make_unique<TbsSkinData>(nullptr);
-  data->LoadCompressedStoredSkin(&stored);
-  return data;
-}
 
 // The text's extent as the hint measures it.
 TSize TextSize(const TFont& font, const std::string& text) {

@@ -1,0 +1,13 @@
+#include "SkinTestSupport.h"
+
+#include "ProductSkin.h"
+#include "bsSkinData.h"
+
+std::unique_ptr<TbsSkinData> ProductSkinData() {
+  TbsCompressedStoredSkin stored(nullptr);
+  auto bytes = ProductSkinCompressedData();
+  stored.SetData(bytes.data(), bytes.size());
+  auto data = std::make_unique<TbsSkinData>(nullptr);
+  data->LoadCompressedStoredSkin(&stored);
+  return data;
+}

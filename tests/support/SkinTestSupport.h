@@ -1,0 +1,9 @@
+// Helpers shared by the skin test programs.
+#pragma once
+#include <memory>
+
+class TbsSkinData;
+
+// A data set holding the product's own skin, loaded from its stored (compressed) form as the
+// program loads it.
+std::unique_ptr<TbsSkinData> ProductSkinData();
