@@ -4,15 +4,13 @@
 // statements with the same commits on an identical copy, in the same run. Both run as programs
 // of their own on the embedded engine; each iteration starts from a fresh copy.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "BenchDatabase.h"
 #include "DemoDatabase.h"
 #include "PointReset.h"
 #include "SqlExpr.h"
@@ -21,41 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kDir = fs::temp_directory_path() / "pointzero-bench";
+const fs::path& kDir = BenchFolder();
 const char kEnd[] = "2023/12/31";
 // The first 1,000 members joined in 1999, the next 9,000 in 2000.
 std::string EffectiveDate(int listed) { return listed <= 1000 ? "2000/01/01" : "2001/01/01"; }
-
-// The suite's database, made once and kept between runs.
-fs::path BaseDatabase() {
-  fs::path base = kDir / "large.fdb";
-  if (fs::exists(base)) return base;
-  fs::create_directories(kDir);
-  TDemoOptions o;
-  o.Database = (kDir / "large.tmp").string();
-  fs::remove(o.Database);
-  o.Members = 100000;
-  o.PointRecords = 1000000;
-  o.SalesRecords = 1000;
-  CreateDemoDatabase(o);
-  fs::rename(o.Database, base);
-  return base;
-}
-
-void WriteConfig(const fs::path& db) {
-  std::ofstream(kDir / "dbxconnections.ini") << "[Tavrix]\nDatabase=" << db.string()
-                                             << "\nUser_Name=SYSDBA\nPassword=qovintera\nWaitOnLocks=True\n";
-  std::ofstream(kDir / "dbxdrivers.ini") << "[Interbase]\nVendorLib=libfbclient.so.2\n";
-  std::ofstream(kDir / "registry.ini") << "[Software\\DataAccess]\nConnection Registry File="
-                                       << (kDir / "dbxconnections.ini").string()
-                                       << "\nDriver Registry File=" << (kDir / "dbxdrivers.ini").string() << "\n";
-  setenv("POINTZERO_REGISTRY", (kDir / "registry.ini").c_str(), 1);
-}
-
-void Copy(const fs::path& from, const fs::path& to) {
-  fs::remove(to);
-  fs::copy_file(from, to);
-}
 
 struct TQuietOperator : TResetOperator {
   void LogLine(const std::string&) override {}
@@ -70,8 +37,8 @@ fs::path Prepared(bool index) {
   fs::path prepared = kDir / (index ? "batch-indexed.fdb" : "batch-plain.fdb");
   if (fs::exists(prepared)) return prepared;
   fs::path tmp = kDir / "batch-preparing.fdb";
-  Copy(BaseDatabase(), tmp);
-  WriteConfig(tmp);
+  CopyFresh(DemoDatabaseOnce("large", 100000, 1000000), tmp);
+  WriteToolConfig(tmp);
   {
     TSQLConnection c(nullptr);
     SetToolConnection(&c);
@@ -94,23 +61,6 @@ fs::path Prepared(bool index) {
   return prepared;
 }
 
-int Run(const std::vector<std::string>& args) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    int devnull = open("/dev/null", O_WRONLY);
-    dup2(devnull, 1);
-    dup2(devnull, 2);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string ProgramFolder() { return fs::read_symlink("/proc/self/exe").parent_path().string(); }
 
 // Seconds per listed member (the sales probe, the list and the clean-up included).
@@ -124,10 +74,10 @@ void BM_PerMember_Batch(benchmark::State& state) {
   fs::path work = kDir / "work-batch.fdb";
   for (auto _ : state) {
     state.PauseTiming();
-    Copy(prepared, work);
-    WriteConfig(work);
+    CopyFresh(prepared, work);
+    WriteToolConfig(work);
     state.ResumeTiming();
-    if (Run({ProgramFolder() + "/pointzero", "--reset", "--end", kEnd, "--effective", EffectiveDate(int(state.range(1))),
+    if (RunQuiet({ProgramFolder() + "/pointzero", "--reset", "--end", kEnd, "--effective", EffectiveDate(int(state.range(1))),
              "--yes"}) != 0)
       state.SkipWithError("pointzero --reset failed");
   }
@@ -157,9 +107,9 @@ void BM_PerMember_Isql(benchmark::State& state) {
   }
   for (auto _ : state) {
     state.PauseTiming();
-    Copy(prepared, work);
+    CopyFresh(prepared, work);
     state.ResumeTiming();
-    if (Run({"isql-fb", "-q", "-ch", "NONE", "-user", "SYSDBA", "-i", script.string(), work.string()}) != 0)
+    if (RunQuiet({"isql-fb", "-q", "-ch", "NONE", "-user", "SYSDBA", "-i", script.string(), work.string()}) != 0)
       state.SkipWithError("isql-fb failed");
   }
   PerMemberTime(state);

@@ -3,9 +3,6 @@
 // the pauses shortened to 0, against the Firebird command-line client (isql-fb) running the same
 // statements on an identical copy of the database, in the same run.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <cstdlib>
@@ -13,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchDatabase.h"
 #include "DemoDatabase.h"
 #include "Dialogs.h"
 #include "FrmMorvane.h"
@@ -21,64 +19,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kDir = fs::temp_directory_path() / "pointzero-bench";
-
-// A prepared database (the tool's schema steps done), made once and kept between runs.
-fs::path BaseDatabase(const std::string& name, int members, int points) {
-  fs::path base = kDir / (name + ".fdb");
-  if (fs::exists(base)) return base;
-  fs::create_directories(kDir);
-  TDemoOptions o;
-  o.Database = (kDir / (name + ".tmp")).string();
-  fs::remove(o.Database);
-  o.Members = members;
-  o.PointRecords = points;
-  o.SalesRecords = 1000;
-  CreateDemoDatabase(o);
-  fs::rename(o.Database, base);
-  return base;
-}
-
-void WriteConfig(const fs::path& db) {
-  std::ofstream(kDir / "dbxconnections.ini") << "[Tavrix]\nDatabase=" << db.string()
-                                             << "\nUser_Name=SYSDBA\nPassword=qovintera\nWaitOnLocks=True\n";
-  std::ofstream(kDir / "dbxdrivers.ini") << "[Interbase]\nVendorLib=libfbclient.so.2\n";
-  std::ofstream(kDir / "registry.ini") << "[Software\\DataAccess]\nConnection Registry File="
-                                       << (kDir / "dbxconnections.ini").string()
-                                       << "\nDriver Registry File=" << (kDir / "dbxdrivers.ini").string() << "\n";
-  setenv("POINTZERO_REGISTRY", (kDir / "registry.ini").c_str(), 1);
-}
-
-void Copy(const fs::path& from, const fs::path& to) {
-  fs::remove(to);
-  fs::copy_file(from, to);
-}
+const fs::path& kDir = BenchFolder();
 
 // Makes the window on a copy once, so that the copies start with the prepared schema.
 fs::path Prepared(const std::string& name, int members, int points) {
   fs::path prepared = kDir / (name + "-prepared.fdb");
   if (fs::exists(prepared)) return prepared;
-  fs::path base = BaseDatabase(name, members, points);
+  fs::path base = DemoDatabaseOnce(name, members, points);
   fs::path tmp = kDir / (name + "-preparing.fdb");
-  Copy(base, tmp);
-  WriteConfig(tmp);
+  CopyFresh(base, tmp);
+  WriteToolConfig(tmp);
   delete new TFormMorvane(nullptr);
   fs::rename(tmp, prepared);
   return prepared;
-}
-
-int RunIsql(const fs::path& db, const fs::path& script) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    int devnull = open("/dev/null", O_WRONLY);
-    dup2(devnull, 1);
-    execlp("isql-fb", "isql-fb", "-q", "-ch", "NONE", "-user", "SYSDBA", "-i", script.c_str(), db.c_str(),
-           (char*)nullptr);
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 const char kCleanUp[] =
@@ -97,8 +50,8 @@ void RunTool(benchmark::State& state, const fs::path& prepared, const char* endD
   SetSleepHook([](unsigned) {});
   for (auto _ : state) {
     state.PauseTiming();
-    Copy(prepared, work);
-    WriteConfig(work);
+    CopyFresh(prepared, work);
+    WriteToolConfig(work);
     auto* form = new TFormMorvane(nullptr);
     form->MaskEdit1->SetText(endDate);
     form->MaskEdit2->SetText(effectiveDate);
@@ -118,9 +71,10 @@ void RunClient(benchmark::State& state, const fs::path& prepared, const std::str
   std::ofstream(script) << statements;
   for (auto _ : state) {
     state.PauseTiming();
-    Copy(prepared, work);
+    CopyFresh(prepared, work);
     state.ResumeTiming();
-    if (RunIsql(work, script) != 0) state.SkipWithError("isql-fb failed");
+    if (RunQuiet({"isql-fb", "-q", "-ch", "NONE", "-user", "SYSDBA", "-i", script.string(), work.string()}) != 0)
+      state.SkipWithError("isql-fb failed");
   }
 }
 

@@ -168,6 +168,13 @@ void TPointReset::ZeroOpeningPointsOfAll() {
   Execute(q1_);
 }
 
+void TPointReset::ZeroOpeningPointsOf(const std::string& member, const std::string& logLine) {
+  StopPoint();
+  op_.LogLine(logLine);
+  SetLines(q1_, {"UPDATE MEMBER SET ", "BEFORE_POINT = 0 ", "WHERE MEMBER_ID = '" + SqlQuoted(member) + "'"});
+  Execute(q1_);
+}
+
 void TPointReset::ClosingSteps() {
   StopPoint();
   op_.LogLine(big5::kBlankDataLog);
@@ -200,11 +207,7 @@ void TPointReset::WithSales(const TResetInputs& in) {
         op_.Message(big5::kDeletedOk);
         op_.Pause();
         if (in.OpeningPoints) {
-          StopPoint();
-          op_.LogLine(big5::kOpeningPointsLog);
-          SetLines(q1_, {"UPDATE MEMBER SET ", "BEFORE_POINT = 0 ",
-                         "WHERE MEMBER_ID = '" + SqlQuoted(q2_->FieldByName("MEMBER_ID").AsString()) + "'"});
-          Execute(q1_);
+          ZeroOpeningPointsOf(q2_->FieldByName("MEMBER_ID").AsString(), big5::kOpeningPointsLog);
         }
         progress_.Member.clear();
         op_.MemberDone(++progress_.MembersDone);
@@ -234,11 +237,8 @@ void TPointReset::WithoutSales(const TResetInputs& in) {
         Execute(q1_);
         op_.Pause();
         if (in.OpeningPoints) {
-          StopPoint();
-          op_.LogLine(q2_->FieldByName("MEMBER_ID").AsString() + big5::kOpeningPointsLog);
-          SetLines(q1_, {"UPDATE MEMBER SET ", "BEFORE_POINT = 0 ",
-                         "WHERE MEMBER_ID = '" + SqlQuoted(q2_->FieldByName("MEMBER_ID").AsString()) + "'"});
-          Execute(q1_);
+          std::string member = q2_->FieldByName("MEMBER_ID").AsString();
+          ZeroOpeningPointsOf(member, member + big5::kOpeningPointsLog);
         }
         progress_.Member.clear();
         op_.MemberDone(++progress_.MembersDone);

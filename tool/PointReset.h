@@ -86,6 +86,8 @@ class TPointReset {
   void StopPoint() const;
   void ClosingSteps();
   void ZeroOpeningPointsOfAll();
+  // The per-member branches' last step for one member, logged with the line given.
+  void ZeroOpeningPointsOf(const std::string& member, const std::string& logLine);
   void DeleteAllUpTo(const std::string& d1);
   // Opens the member list of the per-member branches; false when it lists nobody.
   bool OpenMemberList(const std::string& d2);
