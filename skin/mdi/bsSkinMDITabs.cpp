@@ -280,9 +280,10 @@ void TbsSkinMDITabsBar::ComposeLook(TBitmap& bitmap) {
   TBitmap* picture = d && SkinData() ? SkinData()->ActivePicture(d->PictureIndex) : nullptr;
   if (d && picture && !IsRectEmpty(d->TabsBGRect)) {
     const TRect& bg = d->TabsBGRect;
+    // Side by side, each copy bar-high (a source taller than the bar is cut at the bottom).
     const int h = std::min(bg.Height(), Height());
     for (int x = 0; x < Width(); x += bg.Width())
-      c->CopyRect(Rect(x, 0, x + bg.Width(), h), *picture->Canvas(), Rect(bg.Left, bg.Top, bg.Right, bg.Top + h));
+      c->CopyRect(Rect(x, 0, x + bg.Width(), Height()), *picture->Canvas(), Rect(bg.Left, bg.Top, bg.Right, bg.Top + h));
   } else {
     c->Brush.Color = clBtnFace;
     c->FillRect(Rect(0, 0, Width(), Height()));
@@ -297,15 +298,27 @@ void TbsSkinMDITabsBar::ComposeLook(TBitmap& bitmap) {
       // The drop marker: three lines with a small triangle on each side.
       const TRect& r = Tab(target)->Bounds;
       const int x = dragOffset_ > 0 ? r.Right : r.Left, h = Height();
-      c->Pen.Color = clBtnText;
+      // The drop marker, inverted over what is there so that it shows on any look: three
+      // lines with a small triangle on each side, drawn as a mask first.
+      const int w = Width();
+      TBitmap mask;
+      mask.SetPixelFormat(pf24bit);
+      mask.SetSize(w, h);
+      TCanvas* m = mask.Canvas();
+      m->Brush.Color = clWhite;
+      m->FillRect(Rect(0, 0, w, h));
+      m->Pen.Color = clBlack;
       for (int dx = -1; dx <= 1; ++dx) {
-        c->MoveTo(x + dx, 0);
-        c->LineTo(x + dx, h);
+        m->MoveTo(x + dx, 0);
+        m->LineTo(x + dx, h);
       }
-      c->Polyline({Point(x + 2, h / 2), Point(x + 2 + kMarkerArm, h / 2 - kMarkerArm),
+      m->Polyline({Point(x + 2, h / 2), Point(x + 2 + kMarkerArm, h / 2 - kMarkerArm),
                    Point(x + 2 + kMarkerArm, h / 2 + kMarkerArm), Point(x + 2, h / 2)});
-      c->Polyline({Point(x - 2, h / 2), Point(x - 2 - kMarkerArm, h / 2 - kMarkerArm),
+      m->Polyline({Point(x - 2, h / 2), Point(x - 2 - kMarkerArm, h / 2 - kMarkerArm),
                    Point(x - 2 - kMarkerArm, h / 2 + kMarkerArm), Point(x - 2, h / 2)});
+      for (int py = 0; py < h; ++py)
+        for (int px = std::max(0, x - kMarkerReach); px <= std::min(w - 1, x + kMarkerReach); ++px)
+          if (m->Pixel(px, py) == clBlack) c->SetPixel(px, py, TColor(~unsigned(c->Pixel(px, py)) & 0xFFFFFFu));
     }
   }
 }

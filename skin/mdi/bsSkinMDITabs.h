@@ -18,6 +18,7 @@ constexpr int kDefaultTabWidth = 100;
 constexpr int kDefaultWidth = 150;
 constexpr int kPlainTextInset = 2;  // text inset of a plain tab, left and right
 constexpr int kMarkerArm = 3;       // half height of the drop marker's triangles
+constexpr int kMarkerReach = 2 + kMarkerArm;  // how far the drop marker reaches either side
 constexpr const char* kButtonSkinName = "resizebutton";  // the button kind's description
 }  // namespace bsMDITabsMetrics
 

@@ -199,6 +199,7 @@ void TbsSkinMainMenuBarItem::MouseEnter() {
   Hot = true;
   Refresh();
   if (Bar->OnItemMouseEnter) Bar->OnItemMouseEnter(item_);
+  Bar->SetHint(item_->Hint);
 }
 
 void TbsSkinMainMenuBarItem::MouseLeave() {
@@ -409,6 +410,12 @@ TbsSkinMainMenuBar::~TbsSkinMainMenuBar() {
 void TbsSkinMainMenuBar::SetDefItemFont(const TFont& font) {
   defItemFont_ = font;
   if (!BarDescription()) Invalidate();
+}
+
+void TbsSkinMainMenuBar::SetDefaultWidth(int v) {
+  if (v <= 0) return;
+  defaultWidth_ = v;
+  if (!BarDescription()) SetBounds(Left(), Top(), v, Height());
 }
 
 void TbsSkinMainMenuBar::SetDefaultHeight(int v) {

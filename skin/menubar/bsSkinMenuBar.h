@@ -134,6 +134,9 @@ class TbsSkinMainMenuBar : public TbsSkinControl, public TbsMainMenuClient {
   bool UseSkinFont = true;
   const TFont& DefItemFont() const { return defItemFont_; }
   void SetDefItemFont(const TFont& font);
+  // The size without a skin description (values above 0 only).
+  int DefaultWidth() const { return defaultWidth_; }
+  void SetDefaultWidth(int v);
   int DefaultHeight() const { return defaultHeight_; }
   void SetDefaultHeight(int v);
   bool PopupToUp = false;
@@ -226,6 +229,7 @@ class TbsSkinMainMenuBar : public TbsSkinControl, public TbsMainMenuClient {
   TbsSkinForm* skinForm_ = nullptr;
   TMainMenu* mainMenu_ = nullptr;
   TFont defItemFont_;
+  int defaultWidth_ = 0;
   int defaultHeight_ = bsMenuBarMetrics::kDefaultHeight;
   bool menuMode_ = false;
   bool overflow_ = false;

@@ -283,6 +283,27 @@ TEST(MDITabs, ButtonKindDrawsTabsFromTheResizeButtonByState) {
     for (int y = 0; y < look.Height(); ++y) ASSERT_EQ(look.Canvas()->Pixel(x, y), tabLook.Canvas()->Pixel(x, y));
 }
 
+TEST(MDITabs, DropMarkerInvertsWhatIsUnderIt) {
+  TTabsProgram p(true);
+  for (const char* n : {"A", "B", "C"}) p.Child(n);
+  p.tabs->Layout();
+  const TPoint start = p.Centre(0);
+  SimulateMouse(p.tabs, WM_LBUTTONDOWN, start);
+  TBitmap before;
+  p.tabs->ComposeLook(before);
+  // A dragged past B's middle: the marker stands at B's right edge (x = 200).
+  SimulateMouse(p.tabs, WM_MOUSEMOVE, Point(start.X + 60, start.Y));
+  TBitmap during;
+  p.tabs->ComposeLook(during);
+  const int x = p.tabs->Tab(1)->Bounds.Right;
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int y = 0; y < during.Height(); ++y)
+      ASSERT_EQ(during.Canvas()->Pixel(x + dx, y), TColor(~unsigned(before.Canvas()->Pixel(x + dx, y)) & 0xFFFFFFu))
+          << x + dx << "," << y;
+  EXPECT_EQ(during.Canvas()->Pixel(x + 10, 1), before.Canvas()->Pixel(x + 10, 1));  // C itself untouched
+  SimulateMouse(p.tabs, WM_LBUTTONUP, Point(start.X + 60, start.Y));
+}
+
 // Counts the bar's paints.
 class TCountingTabsBar : public TbsSkinMDITabsBar {
  public:

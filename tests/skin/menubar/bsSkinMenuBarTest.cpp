@@ -476,8 +476,10 @@ TEST(MainMenuBarMouse, BarAndItemEnterAndLeaveEvents) {
   w.bar->OnMouseLeave = [&](TComponent*) { events.push_back("bar out"); };
   w.bar->OnItemMouseEnter = [&](TMenuItem* m) { events.push_back("in " + m->Caption); };
   w.bar->OnItemMouseLeave = [&](TMenuItem* m) { events.push_back("out " + m->Caption); };
+  w.edit->Hint = "Cut, copy and paste";
   w.MoveTo(w.Centre(0));
   w.MoveTo(w.Centre(1));
+  EXPECT_EQ(w.bar->Hint(), "Cut, copy and paste");  // the item's hint is the bar's
   w.MoveAway();
   EXPECT_EQ(events, (std::vector<std::string>{"bar in", "in &File", "out &File", "in &Edit", "bar out", "out &Edit"}));
 }
