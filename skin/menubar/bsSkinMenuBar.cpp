@@ -233,9 +233,10 @@ void TbsSkinMainMenuBarItem::Press() {
   const TRect anchor = Rect(tl.X, tl.Y, tl.X + r.Width(), tl.Y + r.Height());
   TbsSkinMenu* engine = form->SkinMenu();
   engine->ShowMenu(nullptr, Bar->SkinData(), 0, anchor, item_, Bar->PopupToUp);
-  // When this drop-down closes (a command, Escape, a press elsewhere), the item comes up again.
-  engine->OnMenuClose = [this](TComponent*) {
-    if (Pressed) Bar->ItemMenuClosed();
+  // When this drop-down closes (a command, Escape, a press elsewhere), the item comes up again
+  // (unless the bar or its objects have gone since).
+  engine->OnMenuClose = [bar = Bar, alive = Bar->AliveToken(), item = this](TComponent*) {
+    if (!alive.expired() && bar->Owns(item) && item->Pressed) bar->ItemMenuClosed();
   };
 }
 
@@ -402,6 +403,7 @@ TbsSkinMainMenuBar::~TbsSkinMainMenuBar() {
   HookKeys(false);
   if (skinForm_) {
     if (skinForm_->MainMenuBar == this) skinForm_->MainMenuBar = nullptr;
+    if (menuMode_) skinForm_->MainMenuActive = false;  // no bar is left to end it
     skinForm_->RemoveFreeNotification(this);
   }
   if (mainMenu_) mainMenu_->RemoveFreeNotification(this);
@@ -479,6 +481,8 @@ void TbsSkinMainMenuBar::SetBounds(int left, int top, int width, int height) {
 }
 
 void TbsSkinMainMenuBar::Rebuild() {
+  // An open drop-down lists items that may leave the bar: main menu mode ends with it.
+  if (menuMode_) LeaveMainMenuMode();
   LeaveMenuMode();
   objects_.clear();
   buttonCount_ = 0;

@@ -204,6 +204,10 @@ class TbsSkinMainMenuBar : public TbsSkinControl, public TbsMainMenuClient {
   // its menu mode.
   void LeaveMainMenuMode();
   void ObjectChanged() { Invalidate(); }
+  // The object is one of the bar's now.
+  bool Owns(const TbsMenuBarObject* obj) const { return IndexOf(obj) >= 0; }
+  // Expires when the bar goes (for handlers that outlive it).
+  std::weak_ptr<int> AliveToken() const { return alive_; }
   bool Usable(int i) const;
 
  protected:
@@ -239,4 +243,5 @@ class TbsSkinMainMenuBar : public TbsSkinControl, public TbsMainMenuClient {
   TTimer* hoverTimer_ = nullptr;
   TTimer* morphTimer_ = nullptr;
   int keyHook_ = 0, altHook_ = 0;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

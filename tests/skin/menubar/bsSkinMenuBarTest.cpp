@@ -333,6 +333,25 @@ TEST(MainMenuBarLifetime, MenuAndFormGoingAwayAreForgotten) {
   EXPECT_EQ(look.Canvas()->Pixel(5, 5), ColorToRGB(clBtnFace));
 }
 
+TEST(MainMenuBarLifetime, RebuildingWithADropDownOpenClosesItAndTheBarMayGoWithOneOpen) {
+  TBarWindow w(true);
+  w.Click(w.Centre(0));
+  ASSERT_EQ(w.OpenDropDown(), w.file);
+  w.bar->SetMainMenu(w.menu);  // the items are built again
+  EXPECT_FALSE(w.Engine()->IsOpen());
+  EXPECT_FALSE(w.sf->MainMenuActive);
+  EXPECT_FALSE(w.sf->MenuOpen());
+  EXPECT_FALSE(w.bar->MenuMode());
+  w.Click(w.Centre(1));
+  ASSERT_EQ(w.OpenDropDown(), w.edit);
+  delete w.bar;
+  w.bar = nullptr;
+  EXPECT_FALSE(w.sf->MainMenuActive);
+  w.Engine()->CloseAll();  // the drop-down's close finds no bar
+  EXPECT_FALSE(w.Engine()->IsOpen());
+  EXPECT_FALSE(w.sf->MenuOpen());
+}
+
 // ---- morphing ------------------------------------------------------------------------------------
 
 TEST(MainMenuBarMorph, HotLookChangesStepByStepOnlyWhenTheItemCanMorph) {
