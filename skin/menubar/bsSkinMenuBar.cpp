@@ -742,7 +742,18 @@ void TbsSkinMainMenuBar::ShowOverflowMenu() {
     const int start = mainMenu_->Items()->IndexOf(firstHidden);
     engine->ShowMenu(nullptr, SkinData(), start, anchor, mainMenu_->Items(), false);
   }
-  if (!engine->IsOpen()) skinForm_->EndMenuMode();
+  if (!engine->IsOpen()) {
+    skinForm_->EndMenuMode();
+    return;
+  }
+  // While it is open a press on the marker closes it (the bar's hook sees the press first).
+  overflowOpen_ = true;
+  HookKeys(true);
+  engine->OnMenuClose = [this, alive = AliveToken()](TComponent*) {
+    if (alive.expired()) return;
+    overflowOpen_ = false;
+    if (!menuMode_) HookKeys(false);
+  };
 }
 
 void TbsSkinMainMenuBar::StartMorphTimer() {
@@ -995,9 +1006,17 @@ void TbsSkinMainMenuBar::ItemMenuClosed() {
 }
 
 bool TbsSkinMainMenuBar::MenuModeHook(TControl* target, TMessage& msg) {
-  if (!menuMode_ || !skinForm_) return false;
-  if (msg.Msg == WM_LBUTTONDOWN || msg.Msg == WM_LBUTTONDBLCLK || msg.Msg == WM_RBUTTONDOWN ||
-      msg.Msg == WM_MBUTTONDOWN) {
+  if (!skinForm_) return false;
+  const bool press = msg.Msg == WM_LBUTTONDOWN || msg.Msg == WM_LBUTTONDBLCLK || msg.Msg == WM_RBUTTONDOWN ||
+                     msg.Msg == WM_MBUTTONDOWN;
+  if (press && overflowOpen_ && target == this && msg.Msg != WM_RBUTTONDOWN &&
+      PtInRect(MarkerRect(), Point(LoWord(msg.LParam), HiWord(msg.LParam)))) {
+    skinForm_->SkinMenu()->CloseAll();  // the marker's menu was open: the press closes it
+    msg.Msg = 0;
+    return true;
+  }
+  if (!menuMode_) return false;
+  if (press) {
     const TPoint p = Point(LoWord(msg.LParam), HiWord(msg.LParam));
     if (target == this && msg.Msg != WM_RBUTTONDOWN) {
       // A press on the item whose drop-down is open closes it and ends main menu mode; the

@@ -240,6 +240,7 @@ class TbsSkinMainMenuBar : public TbsSkinControl, public TbsMainMenuClient {
   int hotObject_ = -1, prevHotObject_ = -1, captureObject_ = -1;
   TRect itemArea_;
   bool markerHot_ = false;
+  bool overflowOpen_ = false;  // the marker's menu is open
   TTimer* hoverTimer_ = nullptr;
   TTimer* morphTimer_ = nullptr;
   int keyHook_ = 0, altHook_ = 0;

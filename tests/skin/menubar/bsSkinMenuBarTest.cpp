@@ -552,7 +552,12 @@ TEST(MainMenuBarOverflow, MarkerLightsUpAndItsMenuListsTheHiddenItemsOnly) {
     EXPECT_EQ(rows, (std::vector<TMenuItem*>{w.edit, w.help}));
     EXPECT_EQ(menu->Left(), w.bar->ClientToScreen(Point(m.Left, m.Top)).X);
     EXPECT_TRUE(w.sf->MenuOpen());
-    // Its items open their own submenus, and Escape closes it all.
+    // A second press on the marker closes it, a third opens it again; Escape closes it.
+    w.Click(on);
+    EXPECT_FALSE(w.Engine()->IsOpen());
+    EXPECT_FALSE(w.sf->MenuOpen());
+    w.Click(on);
+    EXPECT_TRUE(w.Engine()->IsOpen());
     SimulateKey(VK_ESCAPE);
     EXPECT_FALSE(w.Engine()->IsOpen());
     EXPECT_FALSE(w.sf->MenuOpen());
