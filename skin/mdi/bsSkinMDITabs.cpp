@@ -173,6 +173,8 @@ TFont TbsSkinMDITabsBar::TabFont() const {
     f.Height = d->FontHeight;
     f.Style = d->FontStyle;
   }
+  // The character set of the skin's strings, else the default font's.
+  if (SkinData() && SkinData()->ResourceStrData()) f.Charset = SkinData()->ResourceStrData()->CharSet;
   return f;
 }
 
@@ -252,6 +254,7 @@ void TbsSkinMDITabsBar::PaintTab(TCanvas* canvas, TbsMDITab* tab) {
     c->Brush.Color = tab->Active ? kPlainActiveFill : hot ? kPlainHotFill : clBtnFace;
     c->FillRect(Rect(0, 0, w, h));
     c->Font = defaultFont_;
+    if (SkinData() && SkinData()->ResourceStrData()) c->Font.Charset = SkinData()->ResourceStrData()->CharSet;
     textRect = Rect(kPlainTextInset, 0, w - kPlainTextInset, h);
   }
   std::string text = tab->Child->Caption();

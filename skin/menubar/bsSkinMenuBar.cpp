@@ -621,6 +621,8 @@ TFont TbsSkinMainMenuBar::ItemFont(const TbsDataSkinMainMenuItem* skin) const {
     f.Height = skin->FontHeight;
     f.Style = skin->FontStyle;
   }
+  // The character set of the skin's strings, else the default font's.
+  if (SkinData() && SkinData()->ResourceStrData()) f.Charset = SkinData()->ResourceStrData()->CharSet;
   return f;
 }
 
