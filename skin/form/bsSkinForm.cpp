@@ -277,6 +277,11 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
     case WM_SETTEXT:
       previous();
       if (form_->BorderStyle() != bsNone) RepaintFrame();
+      // An MDI child's tab shows its caption.
+      if (form_->FormStyle() == fsMDIChild)
+        if (TbsSkinForm* mainSkin = SkinFormOf(Application()->MainForm());
+            mainSkin && mainSkin != this && mainSkin->MDITabsBar)
+          mainSkin->MDITabsBar->DrawTab(form_);
       break;
     case WM_ERASEBKGND:
       PaintClientBackground(reinterpret_cast<TCanvas*>(msg.WParam));

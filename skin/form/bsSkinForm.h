@@ -66,6 +66,8 @@ class TbsMDITabsClient {
   virtual void AddTab(TForm* child) = 0;
   virtual void RemoveTab(TForm* child) = 0;
   virtual void UpdateActiveTab() = 0;
+  // The child's caption changed: its tab is drawn again.
+  virtual void DrawTab(TForm* child) {}
 };
 
 class TbsSkinForm : public TComponent {
@@ -231,6 +233,10 @@ class TbsSkinForm : public TComponent {
   TbsMDITabsClient* MDITabsBar = nullptr;
   // Fired when the form enters main menu mode (a drop-down of the bar, or the menu key).
   TNotifyEvent OnMainMenuEnter;
+  // Main menu mode: the main menu bar is in menu mode (set and cleared by the bar, which fires
+  // OnMainMenuExit when it clears it; EndMenuMode leaves it through the bar's LeaveMenuMode).
+  bool MainMenuActive = false;
+  TNotifyEvent OnMainMenuExit;
   // The items shown as the system menu (the form's own, rebuilt for the window's state, or those
   // of SystemMenu).
   TMenuItem* SystemMenuItems();

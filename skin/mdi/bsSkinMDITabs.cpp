@@ -6,6 +6,7 @@
 #include "Input.h"
 #include "Mdi.h"
 #include "SysInfo.h"
+#include "bsEffects.h"
 #include "bsSkinMenu.h"
 #include "bsUtils.h"
 
@@ -46,6 +47,12 @@ void TbsSkinMDITabsBar::SetSkinForm(TbsSkinForm* form) {
 void TbsSkinMDITabsBar::Notification(TComponent* component, TOperation operation) {
   TbsSkinControl::Notification(component, operation);
   if (operation == opRemove && component == skinForm_) skinForm_ = nullptr;
+}
+
+void TbsSkinMDITabsBar::SetTabKind(TbsSkinMDITabKind kind) {
+  if (tabKind_ == kind) return;
+  tabKind_ = kind;
+  if (TabDescription()) Invalidate();
 }
 
 void TbsSkinMDITabsBar::SetDefaultHeight(int v) {
@@ -153,40 +160,101 @@ int TbsSkinMDITabsBar::DropTarget() const {
   return target;
 }
 
-void TbsSkinMDITabsBar::DrawTab(TCanvas* canvas, TbsMDITab* tab) {
+TbsDataSkinButtonControl* TbsSkinMDITabsBar::ButtonDescription() const {
+  if (!SkinData() || SkinData()->Empty()) return nullptr;
+  const int i = SkinData()->GetControlIndexByName(kButtonSkinName);
+  return i < 0 ? nullptr : dynamic_cast<TbsDataSkinButtonControl*>(SkinData()->SkinControls[std::size_t(i)].get());
+}
+
+TFont TbsSkinMDITabsBar::TabFont() const {
+  TFont f = defaultFont_;
+  if (auto* d = TabDescription(); d && UseSkinFont) {
+    f.Name = d->FontName;
+    f.Height = d->FontHeight;
+    f.Style = d->FontStyle;
+  }
+  // The character set of the skin's strings, else the default font's.
+  if (SkinData() && SkinData()->ResourceStrData()) f.Charset = SkinData()->ResourceStrData()->CharSet;
+  return f;
+}
+
+bool TbsSkinMDITabsBar::TabImage(TBitmap& bmp, const TbsMDITab* tab, TRect& textRect) {
+  auto* d = TabDescription();
+  TBitmap* picture = d && SkinData() ? SkinData()->ActivePicture(d->PictureIndex) : nullptr;
+  if (!d || !picture || IsRectEmpty(d->TabRect)) return false;
+  const int w = bmp.Width(), h = bmp.Height();
+  const bool hot = tab->Hovered && !tab->Active;
+  const TRect selected = IsRectEmpty(d->ActiveTabRect) ? d->TabRect : d->ActiveTabRect;
+  const TRect mouseIn = IsRectEmpty(d->MouseInTabRect) ? d->TabRect : d->MouseInTabRect;
+  const TRect source = tab->Active ? selected : hot ? mouseIn : d->TabRect;
+  // Built at the skin's height (stretched into the tab without UseSkinSize), upside down on a
+  // bar at the bottom.
+  const int ih = UseSkinSize ? h : d->TabRect.Height();
+  TBitmap strip;
+  strip.SetPixelFormat(pf24bit);
+  strip.SetSize(w, ih);
+  BuildHorizontalStrip(d->TabLeftOffset, d->TabRightOffset, &strip, picture, source, w, ih, false);
+  if (Align() == alBottom) {
+    TbsEffectBmp upright(strip), flipped(w, ih);
+    upright.CopyFlipped(flipped);
+    strip.Canvas()->Draw(0, 0, flipped.Handle());
+  }
+  if (ih == h) bmp.Canvas()->Draw(0, 0, strip);
+  else bmp.Canvas()->StretchDraw(Rect(0, 0, w, h), strip);
+  TCanvas* c = bmp.Canvas();
+  c->Font = TabFont();
+  c->Font.Color = tab->Active ? d->FocusFontColor : hot ? d->MouseInFontColor : d->FontColor;
+  textRect = Rect(d->TabLeftOffset, 0, w - d->TabRightOffset, h);
+  return true;
+}
+
+bool TbsSkinMDITabsBar::ButtonImage(TBitmap& bmp, const TbsMDITab* tab, TRect& textRect) {
+  auto* b = ButtonDescription();
+  TBitmap* picture = b && SkinData() ? SkinData()->ActivePicture(b->PictureIndex) : nullptr;
+  if (!b || !picture || IsRectEmpty(b->SkinRect)) return false;
+  const int w = bmp.Width(), h = bmp.Height();
+  const bool hot = tab->Hovered && !tab->Active;
+  const TRect active = IsRectEmpty(b->ActiveSkinRect) ? b->SkinRect : b->ActiveSkinRect;
+  const TRect down = IsRectEmpty(b->DownSkinRect) ? active : b->DownSkinRect;
+  const TRect source = tab->Active ? down : hot ? active : b->SkinRect;
+  // The button's frame points and client rectangle follow the tab's size.
+  const int dw = w - b->SkinRect.Width(), dh = h - b->SkinRect.Height();
+  const TRect cl = b->ClientRect;
+  const TRect client = Rect(cl.Left, cl.Top, cl.Right + dw, cl.Bottom + dh);
+  BuildTiledSkinImage(b->LeftTopPoint, b->RightTopPoint, b->LeftBottomPoint, b->RightBottomPoint, cl, b->LeftTopPoint,
+                      Point(b->RightTopPoint.X + dw, b->RightTopPoint.Y),
+                      Point(b->LeftBottomPoint.X, b->LeftBottomPoint.Y + dh),
+                      Point(b->RightBottomPoint.X + dw, b->RightBottomPoint.Y + dh), client, &bmp, picture, source, w,
+                      h, true);
+  TCanvas* c = bmp.Canvas();
+  c->Font = TabFont();
+  c->Font.Color = tab->Active ? b->DownFontColor : hot ? b->ActiveFontColor : b->FontColor;
+  textRect = client;
+  // A client lower than the text grows to the text's height, centred in the tab.
+  const int th = c->TextHeight("Wg");
+  if (textRect.Height() < th) {
+    textRect.Top = (h - th) / 2;
+    textRect.Bottom = textRect.Top + th;
+  }
+  return true;
+}
+
+void TbsSkinMDITabsBar::PaintTab(TCanvas* canvas, TbsMDITab* tab) {
   const int w = tab->Bounds.Width(), h = tab->Bounds.Height();
   if (w <= 0 || h <= 0) return;
   const bool hot = tab->Hovered && !tab->Active;
   TBitmap bmp;
+  bmp.SetPixelFormat(pf24bit);
   bmp.SetSize(w, h);
   TCanvas* c = bmp.Canvas();
   TRect textRect;
-  auto* d = TabDescription();
-  TBitmap* picture = d && SkinData() ? SkinData()->ActivePicture(d->PictureIndex) : nullptr;
-  if (d && picture && !IsRectEmpty(d->TabRect)) {
-    const TRect selected = IsRectEmpty(d->ActiveTabRect) ? d->TabRect : d->ActiveTabRect;
-    const TRect mouseIn = IsRectEmpty(d->MouseInTabRect) ? d->TabRect : d->MouseInTabRect;
-    const TRect source = tab->Active ? selected : hot ? mouseIn : d->TabRect;
-    if (UseSkinSize) {
-      BuildHorizontalStrip(d->TabLeftOffset, d->TabRightOffset, &bmp, picture, source, w, h, false);
-    } else {
-      TBitmap strip;
-      strip.SetSize(w, d->TabRect.Height());
-      BuildHorizontalStrip(d->TabLeftOffset, d->TabRightOffset, &strip, picture, source, w, d->TabRect.Height(), false);
-      c->StretchDraw(Rect(0, 0, w, h), strip);
-    }
-    c->Font = defaultFont_;
-    if (UseSkinFont) {
-      c->Font.Name = d->FontName;
-      c->Font.Height = d->FontHeight;
-      c->Font.Style = d->FontStyle;
-    }
-    c->Font.Color = tab->Active ? d->FocusFontColor : hot ? d->MouseInFontColor : d->FontColor;
-    textRect = Rect(d->TabLeftOffset, 0, w - d->TabRightOffset, h);
-  } else {
+  // The button kind needs the skin's button description; a skin without one shows tabs.
+  const bool skinned = (tabKind_ == bstkButton && ButtonImage(bmp, tab, textRect)) || TabImage(bmp, tab, textRect);
+  if (!skinned) {
     c->Brush.Color = tab->Active ? kPlainActiveFill : hot ? kPlainHotFill : clBtnFace;
     c->FillRect(Rect(0, 0, w, h));
     c->Font = defaultFont_;
+    if (SkinData() && SkinData()->ResourceStrData()) c->Font.Charset = SkinData()->ResourceStrData()->CharSet;
     textRect = Rect(kPlainTextInset, 0, w - kPlainTextInset, h);
   }
   std::string text = tab->Child->Caption();
@@ -198,6 +266,14 @@ void TbsSkinMDITabsBar::DrawTab(TCanvas* canvas, TbsMDITab* tab) {
   canvas->Draw(tab->Bounds.Left, tab->Bounds.Top, bmp);
 }
 
+void TbsSkinMDITabsBar::DrawTab(TForm* child) {
+  const int i = IndexOfChild(child);
+  if (i < 0) return;
+  Layout();
+  InvalidateRect(Tab(i)->Bounds);
+  Update();
+}
+
 void TbsSkinMDITabsBar::ComposeLook(TBitmap& bitmap) {
   FindSkinDescription();
   bitmap.SetSize(std::max(0, Width()), std::max(0, Height()));
@@ -207,32 +283,45 @@ void TbsSkinMDITabsBar::ComposeLook(TBitmap& bitmap) {
   TBitmap* picture = d && SkinData() ? SkinData()->ActivePicture(d->PictureIndex) : nullptr;
   if (d && picture && !IsRectEmpty(d->TabsBGRect)) {
     const TRect& bg = d->TabsBGRect;
+    // Side by side, each copy bar-high (a source taller than the bar is cut at the bottom).
     const int h = std::min(bg.Height(), Height());
     for (int x = 0; x < Width(); x += bg.Width())
-      c->CopyRect(Rect(x, 0, x + bg.Width(), h), *picture->Canvas(), Rect(bg.Left, bg.Top, bg.Right, bg.Top + h));
+      c->CopyRect(Rect(x, 0, x + bg.Width(), Height()), *picture->Canvas(), Rect(bg.Left, bg.Top, bg.Right, bg.Top + h));
   } else {
     c->Brush.Color = clBtnFace;
     c->FillRect(Rect(0, 0, Width(), Height()));
   }
   Layout();
   for (int i = 0; i < TabCount(); ++i)
-    if (!(buttonDown_ && dragging_ && i == dragIndex_)) DrawTab(c, Tab(i));
+    if (!(buttonDown_ && dragging_ && i == dragIndex_)) PaintTab(c, Tab(i));
   if (dragging_ && dragIndex_ >= 0 && dragIndex_ < TabCount()) {
-    DrawTab(c, Tab(dragIndex_));
+    PaintTab(c, Tab(dragIndex_));
     const int target = DropTarget();
     if (target >= 0) {
       // The drop marker: three lines with a small triangle on each side.
       const TRect& r = Tab(target)->Bounds;
       const int x = dragOffset_ > 0 ? r.Right : r.Left, h = Height();
-      c->Pen.Color = clBtnText;
+      // The drop marker, inverted over what is there so that it shows on any look: three
+      // lines with a small triangle on each side, drawn as a mask first.
+      const int w = Width();
+      TBitmap mask;
+      mask.SetPixelFormat(pf24bit);
+      mask.SetSize(w, h);
+      TCanvas* m = mask.Canvas();
+      m->Brush.Color = clWhite;
+      m->FillRect(Rect(0, 0, w, h));
+      m->Pen.Color = clBlack;
       for (int dx = -1; dx <= 1; ++dx) {
-        c->MoveTo(x + dx, 0);
-        c->LineTo(x + dx, h);
+        m->MoveTo(x + dx, 0);
+        m->LineTo(x + dx, h);
       }
-      c->Polyline({Point(x + 2, h / 2), Point(x + 2 + kMarkerArm, h / 2 - kMarkerArm),
+      m->Polyline({Point(x + 2, h / 2), Point(x + 2 + kMarkerArm, h / 2 - kMarkerArm),
                    Point(x + 2 + kMarkerArm, h / 2 + kMarkerArm), Point(x + 2, h / 2)});
-      c->Polyline({Point(x - 2, h / 2), Point(x - 2 - kMarkerArm, h / 2 - kMarkerArm),
+      m->Polyline({Point(x - 2, h / 2), Point(x - 2 - kMarkerArm, h / 2 - kMarkerArm),
                    Point(x - 2 - kMarkerArm, h / 2 + kMarkerArm), Point(x - 2, h / 2)});
+      for (int py = 0; py < h; ++py)
+        for (int px = std::max(0, x - kMarkerReach); px <= std::min(w - 1, x + kMarkerReach); ++px)
+          if (m->Pixel(px, py) == clBlack) c->SetPixel(px, py, TColor(~unsigned(c->Pixel(px, py)) & 0xFFFFFFu));
     }
   }
 }

@@ -18,6 +18,8 @@ constexpr int kDefaultTabWidth = 100;
 constexpr int kDefaultWidth = 150;
 constexpr int kPlainTextInset = 2;  // text inset of a plain tab, left and right
 constexpr int kMarkerArm = 3;       // half height of the drop marker's triangles
+constexpr int kMarkerReach = 2 + kMarkerArm;  // how far the drop marker reaches either side
+constexpr const char* kButtonSkinName = "resizebutton";  // the button kind's description
 }  // namespace bsMDITabsMetrics
 
 enum TbsSkinMDITabKind { bstkTab, bstkButton };
@@ -37,7 +39,9 @@ class TbsSkinMDITabsBar : public TbsSkinControl, public TbsMDITabsClient {
   explicit TbsSkinMDITabsBar(TComponent* owner);
   ~TbsSkinMDITabsBar() override;
 
-  TbsSkinMDITabKind TabKind = bstkTab;
+  // Tabs drawn as tabs or as the skin's buttons ("resizebutton").
+  TbsSkinMDITabKind TabKind() const { return tabKind_; }
+  void SetTabKind(TbsSkinMDITabKind kind);
   TbsSkinForm* SkinForm() const { return skinForm_; }
   void SetSkinForm(TbsSkinForm* form);
   bool SupportChildMenus = true;
@@ -56,6 +60,8 @@ class TbsSkinMDITabsBar : public TbsSkinControl, public TbsMDITabsClient {
   void AddTab(TForm* child) override;
   void RemoveTab(TForm* child) override;
   void UpdateActiveTab() override;
+  // The child's tab is drawn again at once (its caption changed).
+  void DrawTab(TForm* child) override;
   void ClearTabs();
 
   int TabCount() const { return int(tabs_.size()); }
@@ -66,6 +72,8 @@ class TbsSkinMDITabsBar : public TbsSkinControl, public TbsMDITabsClient {
   // Places the tabs at the current size (the dragged one moved by the drag).
   void Layout();
   TbsDataSkinTabControl* TabDescription() const;
+  // The skin's "resizebutton" description that the button kind draws tabs from (nullptr: none).
+  TbsDataSkinButtonControl* ButtonDescription() const;
 
   void ComposeLook(TBitmap& bitmap) override;
   void ApplySkinChange() override;
@@ -75,12 +83,17 @@ class TbsSkinMDITabsBar : public TbsSkinControl, public TbsMDITabsClient {
   void WndProc(TMessage& msg) override;
 
  private:
-  void DrawTab(TCanvas* c, TbsMDITab* tab);
+  void PaintTab(TCanvas* c, TbsMDITab* tab);
+  // A tab's image and its text rectangle in the two skinned kinds (false: no image).
+  bool TabImage(TBitmap& bmp, const TbsMDITab* tab, TRect& textRect);
+  bool ButtonImage(TBitmap& bmp, const TbsMDITab* tab, TRect& textRect);
+  TFont TabFont() const;
   void Hover(TPoint p);
   int TabAt(TPoint p) const;
   int DropTarget() const;
   void FitHeight();
 
+  TbsSkinMDITabKind tabKind_ = bstkTab;
   std::vector<std::unique_ptr<TbsMDITab>> tabs_;
   TbsSkinForm* skinForm_ = nullptr;
   int defaultHeight_ = bsMDITabsMetrics::kDefaultHeight;

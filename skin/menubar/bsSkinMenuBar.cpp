@@ -6,6 +6,7 @@
 #include "Input.h"
 #include "SysInfo.h"
 #include "Timers.h"
+#include "bsEffects.h"
 #include "bsSkinMenu.h"
 #include "bsUtils.h"
 
@@ -31,6 +32,69 @@ std::string PlainCaption(const std::string& caption) {
 }
 }  // namespace
 
+// ---- objects ------------------------------------------------------------------------------------
+
+namespace {
+void MorphBy(TbsEffectBmp& from, const TbsEffectBmp& to, TbsMorphKind kind, double k) {
+  switch (kind) {
+    case mkGradient: from.MorphGradient(to, k); break;
+    case mkLeftGradient: from.MorphLeftGradient(to, k); break;
+    case mkRightGradient: from.MorphRightGradient(to, k); break;
+    case mkLeftSlide: from.MorphLeftSlide(to, k); break;
+    case mkRightSlide: from.MorphRightSlide(to, k); break;
+    case mkPush: from.MorphPush(to, k); break;
+    default: from.Morph(to, k); break;
+  }
+}
+
+// The normal and hot images blended at fraction k (0 normal, 1 hot) onto target.
+void DrawBlend(TBitmap& target, const TBitmap& normal, const TBitmap& hot, TbsMorphKind kind, double k) {
+  TbsEffectBmp from(normal), to(hot);
+  MorphBy(from, to, kind, k);
+  from.Draw(target.Canvas(), 0, 0);
+}
+
+TBitmap NewBitmap(int w, int h) {
+  TBitmap b;
+  b.SetPixelFormat(pf24bit);
+  b.SetSize(w, h);
+  return b;
+}
+}  // namespace
+
+void TbsMenuBarObject::TakeSkin(const TbsDataSkinObject* skin, const TRect& pressed) {
+  ObjectPicture = skin && Bar->SkinData() ? Bar->SkinData()->ActivePicture(skin->ActivePictureIndex) : nullptr;
+  if (!ObjectPicture) return;
+  NormalRect = skin->SkinRect;
+  HotRect = skin->ActiveSkinRect;
+  PressedRect = pressed;
+  MorphOn = skin->Morphing;
+  MorphKind = skin->MorphKind;
+  Bounds = skin->SkinRect;
+}
+
+bool TbsMenuBarObject::CanMorph() const {
+  return MorphOn && ObjectPicture && !IsRectEmpty(HotRect) && Bar->SkinData() && Bar->SkinData()->EnableSkinEffects;
+}
+
+bool TbsMenuBarObject::NeedsMorphStep() const {
+  if (Pressed && !IsRectEmpty(PressedRect)) return false;
+  return (Hot && MorphFraction < 1) || (!Hot && MorphFraction > 0);
+}
+
+void TbsMenuBarObject::MorphStep() {
+  MorphFraction = std::clamp(MorphFraction + (Hot ? kMorphStep : -kMorphStep), 0.0, 1.0);
+}
+
+void TbsMenuBarObject::Refresh() {
+  if (CanMorph()) {
+    Bar->StartMorphTimer();
+    return;
+  }
+  MorphFraction = Hot ? 1 : 0;
+  Bar->ObjectChanged();
+}
+
 // ---- items --------------------------------------------------------------------------------------
 
 TbsSkinMainMenuBarItem::TbsSkinMainMenuBarItem(TbsSkinMainMenuBar* bar, TMenuItem* item,
@@ -39,11 +103,14 @@ TbsSkinMainMenuBarItem::TbsSkinMainMenuBarItem(TbsSkinMainMenuBar* bar, TMenuIte
   IDName = item->Name();
   Enabled = item->Enabled;
   EnabledBeforeOverflow = Enabled;
-  if (skin_ && bar->SkinData()) {
-    picture_ = bar->SkinData()->ActivePicture(skin_->ActivePictureIndex);
-    if (!picture_) skin_ = nullptr;  // a picture index outside the list: drawn plain
+  if (skin_) {
+    // The pressed look: downrect, else the hot look, else the normal one.
+    const TRect pressed = !IsRectEmpty(skin_->DownRect)         ? skin_->DownRect
+                          : !IsRectEmpty(skin_->ActiveSkinRect) ? skin_->ActiveSkinRect
+                                                                : skin_->SkinRect;
+    TakeSkin(skin_, pressed);
+    if (!ObjectPicture) skin_ = nullptr;  // a picture index outside the list: drawn plain
   }
-  if (skin_) Bounds = skin_->SkinRect;
 }
 
 int TbsSkinMainMenuBarItem::LayoutWidth() const {
@@ -52,35 +119,48 @@ int TbsSkinMainMenuBarItem::LayoutWidth() const {
   return text + kPlainItemExtra;
 }
 
+void TbsSkinMainMenuBarItem::StateImage(TBitmap& bmp, Look look) const {
+  const int w = bmp.Width(), h = bmp.Height();
+  const TRect source = look == Look::Pressed ? PressedRect
+                       : look == Look::Hot && !IsRectEmpty(HotRect) ? HotRect
+                                                                    : NormalRect;
+  BuildHorizontalStrip(skin_->ItemLeftOffset, skin_->ItemRightOffset, &bmp, ObjectPicture, source, w, h,
+                       look != Look::Normal && skin_->StretchEffect);
+  TCanvas* c = bmp.Canvas();
+  c->Font = Bar->ItemFont(skin_);
+  c->Font.Color = look == Look::Pressed ? skin_->DownFontColor
+                  : look == Look::Hot   ? skin_->ActiveFontColor
+                  : Enabled             ? skin_->FontColor
+                                        : skin_->UnEnabledFontColor;
+  const std::string text = PlainCaption(item_->Caption);
+  const TSize extent = c->TextExtent(text);
+  const TRect tr = Rect(skin_->TextRect.Left, skin_->TextRect.Top, w - (skin_->SkinRect.Width() - skin_->TextRect.Right),
+                        skin_->TextRect.Bottom);
+  c->Brush.Style = bsClear;
+  c->TextOut(tr.Left + (tr.Width() - extent.cx) / 2, tr.Top + (tr.Height() - extent.cy) / 2, text);
+}
+
 void TbsSkinMainMenuBarItem::Draw(TCanvas* canvas) {
   const int w = Bounds.Width(), h = Bounds.Height();
   if (w <= 0 || h <= 0) return;
-  TBitmap bmp;
-  bmp.SetSize(w, h);
-  TCanvas* c = bmp.Canvas();
-  c->Font = Bar->ItemFont(skin_);
-  const std::string text = PlainCaption(item_->Caption);
-  const TSize extent = c->TextExtent(text);
+  TBitmap bmp = NewBitmap(w, h);
   if (skin_) {
     if (IsRectEmpty(skin_->SkinRect) || IsRectEmpty(skin_->TextRect)) return;
-    TRect source = skin_->SkinRect;
     if (Pressed) {
-      source = !IsRectEmpty(skin_->DownRect) ? skin_->DownRect
-                                          : !IsRectEmpty(skin_->ActiveSkinRect) ? skin_->ActiveSkinRect : skin_->SkinRect;
-    } else if (Hot && !IsRectEmpty(skin_->ActiveSkinRect)) {
-      source = skin_->ActiveSkinRect;
+      StateImage(bmp, Look::Pressed);
+    } else if (!Morphing()) {
+      StateImage(bmp, Hot ? Look::Hot : Look::Normal);
+    } else {
+      TBitmap normal = NewBitmap(w, h), hot = NewBitmap(w, h);
+      StateImage(normal, Look::Normal);
+      StateImage(hot, Look::Hot);
+      DrawBlend(bmp, normal, hot, MorphKind, MorphFraction);
     }
-    BuildHorizontalStrip(skin_->ItemLeftOffset, skin_->ItemRightOffset, &bmp, picture_, source, w, h,
-                         (Pressed || Hot) && skin_->StretchEffect);
-    c->Font.Color = Pressed ? skin_->DownFontColor
-                    : Hot   ? skin_->ActiveFontColor
-                    : Enabled ? skin_->FontColor
-                              : skin_->UnEnabledFontColor;
-    const TRect tr = Rect(skin_->TextRect.Left, skin_->TextRect.Top, w - (skin_->SkinRect.Width() - skin_->TextRect.Right),
-                          skin_->TextRect.Bottom);
-    c->Brush.Style = bsClear;
-    c->TextOut(tr.Left + (tr.Width() - extent.cx) / 2, tr.Top + (tr.Height() - extent.cy) / 2, text);
   } else {
+    TCanvas* c = bmp.Canvas();
+    c->Font = Bar->ItemFont(skin_);
+    const std::string text = PlainCaption(item_->Caption);
+    const TSize extent = c->TextExtent(text);
     int shift = 0;
     if (Pressed || Hot) {
       c->Brush.Color = Pressed ? kPlainPressedFill : kPlainHotFill;
@@ -107,6 +187,7 @@ void TbsSkinMainMenuBarItem::MouseEnter() {
     if (auto* item = dynamic_cast<TbsSkinMainMenuBarItem*>(other); item && item->Pressed) {
       item->Release();
       Hot = true;
+      MorphFraction = 1;
       if (item_->Count() > 0) Press();
       else if (Bar->SkinForm()) Bar->SkinForm()->SkinMenu()->CloseFrom(0);  // nothing to drop down here
       Bar->ObjectChanged();
@@ -116,13 +197,15 @@ void TbsSkinMainMenuBarItem::MouseEnter() {
   for (int i = 0; i < Bar->ObjectCount(); ++i)
     if (Bar->Object(i) != this && Bar->Object(i)->Hot) Bar->Object(i)->MouseLeave();
   Hot = true;
-  Bar->ObjectChanged();
+  Refresh();
   if (Bar->OnItemMouseEnter) Bar->OnItemMouseEnter(item_);
+  Bar->SetHint(item_->Hint);
 }
 
 void TbsSkinMainMenuBarItem::MouseLeave() {
   Hot = false;
-  Bar->ObjectChanged();
+  if (Pressed && CanMorph()) MorphFraction = 0;
+  Refresh();
   if (Bar->OnItemMouseLeave) Bar->OnItemMouseLeave(item_);
 }
 
@@ -132,35 +215,36 @@ void TbsSkinMainMenuBarItem::MouseDown(int, int, TMouseButton button) {
     Press();
     return;
   }
-  TbsSkinForm* form = Bar->SkinForm();
-  if (form && form->MenuOpen()) form->EndMenuMode();
-  Bar->ObjectChanged();
+  // A command of the bar itself: main menu mode ends before it runs.
+  if (TbsSkinForm* form = Bar->SkinForm(); form && (form->MainMenuActive || form->MenuOpen())) Bar->LeaveMainMenuMode();
+  Refresh();
   item_->Click();
 }
 
 void TbsSkinMainMenuBarItem::Press() {
   Pressed = true;
+  MorphFraction = 1;
   Bar->ObjectChanged();
   TbsSkinForm* form = Bar->SkinForm();
   if (!form) return;
-  if (!form->MenuOpen() && form->OnMainMenuEnter) form->OnMainMenuEnter(form);
-  form->EnterMenuMode();
-  Bar->SetMenuModeFlag(true);  // after the form's menu mode: the bar's keys are looked at first
+  Bar->EnterMainMenuMode();
   const TRect r = Bounds;
   const TPoint tl = Bar->ClientToScreen(Point(r.Left, r.Top));
   const TRect anchor = Rect(tl.X, tl.Y, tl.X + r.Width(), tl.Y + r.Height());
   TbsSkinMenu* engine = form->SkinMenu();
   engine->ShowMenu(nullptr, Bar->SkinData(), 0, anchor, item_, Bar->PopupToUp);
-  // When this drop-down closes (a command, Escape, a press elsewhere), the item comes up again.
-  engine->OnMenuClose = [this](TComponent*) {
-    if (Pressed) Bar->ItemMenuClosed();
+  // When this drop-down closes (a command, Escape, a press elsewhere), the item comes up again
+  // (unless the bar or its objects have gone since).
+  engine->OnMenuClose = [bar = Bar, alive = Bar->AliveToken(), item = this](TComponent*) {
+    if (!alive.expired() && bar->Owns(item) && item->Pressed) bar->ItemMenuClosed();
   };
 }
 
 void TbsSkinMainMenuBarItem::Release() {
   Pressed = false;
   Hot = false;
-  Bar->ObjectChanged();
+  if (CanMorph()) MorphFraction = 1;  // from the pressed look back to the normal one
+  Refresh();
 }
 
 // ---- MDI child buttons --------------------------------------------------------------------------
@@ -168,26 +252,36 @@ void TbsSkinMainMenuBarItem::Release() {
 TbsSkinMainMenuBarButton::TbsSkinMainMenuBarButton(TbsSkinMainMenuBar* bar, int command,
                                                    TbsDataSkinMainMenuBarButton* skin)
     : TbsMenuBarObject(bar), command_(command), skin_(skin) {
-  if (skin_ && bar->SkinData()) picture_ = bar->SkinData()->ActivePicture(skin_->ActivePictureIndex);
-  if (!picture_) skin_ = nullptr;  // no picture: the plain look
-  if (skin_) Bounds = skin_->SkinRect;
+  if (skin_) TakeSkin(skin_, skin_->DownRect);
+  if (!ObjectPicture) skin_ = nullptr;  // no picture: the plain look
+}
+
+void TbsSkinMainMenuBarButton::CopyPart(TBitmap& target, const TRect& source) const {
+  target.Canvas()->CopyRect(Rect(0, 0, target.Width(), target.Height()), *ObjectPicture->Canvas(), source);
 }
 
 void TbsSkinMainMenuBarButton::Draw(TCanvas* canvas) {
   const int w = Bounds.Width(), h = Bounds.Height();
   if (w <= 0 || h <= 0) return;
   if (skin_) {
-    TRect source = skin_->SkinRect;
-    if (Pressed && Hovered && !IsRectEmpty(skin_->DownRect)) source = skin_->DownRect;
-    else if (Hot && !IsRectEmpty(skin_->ActiveSkinRect)) source = skin_->ActiveSkinRect;
-    TBitmap part;
-    part.SetSize(source.Width(), source.Height());
-    part.Canvas()->CopyRect(Rect(0, 0, source.Width(), source.Height()), *picture_->Canvas(), source);
+    // The parts are built at the skin's size and stretched into Bounds.
+    const int sw = NormalRect.Width(), sh = NormalRect.Height();
+    if (sw <= 0 || sh <= 0) return;
+    TBitmap part = NewBitmap(sw, sh);
+    if (Pressed && Hovered && !IsRectEmpty(PressedRect)) {
+      CopyPart(part, PressedRect);
+    } else if (Morphing()) {
+      TBitmap normal = NewBitmap(sw, sh), hot = NewBitmap(sw, sh);
+      CopyPart(normal, NormalRect);
+      CopyPart(hot, HotRect);
+      DrawBlend(part, normal, hot, MorphKind, MorphFraction);
+    } else {
+      CopyPart(part, Hot && !IsRectEmpty(HotRect) ? HotRect : NormalRect);
+    }
     canvas->StretchDraw(Bounds, part);
     return;
   }
-  TBitmap bmp;
-  bmp.SetSize(w, h);
+  TBitmap bmp = NewBitmap(w, h);
   TCanvas* c = bmp.Canvas();
   const bool down = Pressed && Hovered;
   if (down || Hovered) {
@@ -212,17 +306,25 @@ void TbsSkinMainMenuBarButton::Draw(TCanvas* canvas) {
 
 void TbsSkinMainMenuBarButton::MouseEnter() {
   Hot = Hovered = true;
-  Bar->ObjectChanged();
+  // The system-menu button stays down while its menu is open: only its hover changes.
+  if (command_ == 3 && Pressed) Bar->ObjectChanged();
+  else Refresh();
 }
 
 void TbsSkinMainMenuBarButton::MouseLeave() {
   Hot = Hovered = false;
-  Bar->ObjectChanged();
+  if (command_ == 3 && Pressed) {
+    if (CanMorph()) MorphFraction = 1;
+    Bar->ObjectChanged();
+  } else {
+    Refresh();
+  }
 }
 
 void TbsSkinMainMenuBarButton::MouseDown(int, int, TMouseButton button) {
   if (button != mbLeft || !Enabled || Pressed) return;
   Pressed = true;
+  if (CanMorph() && !IsRectEmpty(PressedRect)) MorphFraction = 1;
   Bar->ObjectChanged();
   if (command_ == 3) Act();  // the system menu opens at once and keeps the button down
 }
@@ -230,7 +332,7 @@ void TbsSkinMainMenuBarButton::MouseDown(int, int, TMouseButton button) {
 void TbsSkinMainMenuBarButton::MouseUp(int, int, TMouseButton button) {
   if (button != mbLeft || !Enabled || command_ == 3) return;
   Pressed = false;
-  Bar->ObjectChanged();
+  Refresh();
   if (Hot) Act();
 }
 
@@ -247,7 +349,7 @@ void TbsSkinMainMenuBarButton::DblClick() {
 void TbsSkinMainMenuBarButton::MenuClosed() {
   if (!Pressed) return;
   Pressed = false;
-  Bar->ObjectChanged();
+  Refresh();
 }
 
 void TbsSkinMainMenuBarButton::Act() {
@@ -262,6 +364,7 @@ void TbsSkinMainMenuBarButton::Act() {
       if (!form) return;
       const TPoint tl = Bar->ClientToScreen(Point(Bounds.Left, Bounds.Top));
       const TRect anchor = Rect(tl.X, tl.Y, tl.X + Bounds.Width(), tl.Y + Bounds.Height());
+      Bar->Invalidate();
       form->EnterMenuMode();
       form->SkinMenu()->ShowMenu(Bar, child->MenusSkinData() ? child->MenusSkinData() : child->SkinData(), 0, anchor,
                                  child->SystemMenuItems(), Bar->PopupToUp);
@@ -288,6 +391,10 @@ TbsSkinMainMenuBar::TbsSkinMainMenuBar(TComponent* owner) : TbsSkinControl(owner
   hoverTimer_->SetEnabled(false);
   hoverTimer_->SetInterval(kHoverPoll);
   hoverTimer_->SetOnTimer([this](TComponent*) { PollMouse(); });
+  morphTimer_ = new TTimer(this);
+  morphTimer_->SetEnabled(false);
+  morphTimer_->SetInterval(kMorphInterval);
+  morphTimer_->SetOnTimer([this](TComponent*) { MorphTick(); });
   altHook_ = HookMessages([this](TControl* target, TMessage& msg) { return AltHook(target, msg); });
 }
 
@@ -296,6 +403,7 @@ TbsSkinMainMenuBar::~TbsSkinMainMenuBar() {
   HookKeys(false);
   if (skinForm_) {
     if (skinForm_->MainMenuBar == this) skinForm_->MainMenuBar = nullptr;
+    if (menuMode_) skinForm_->MainMenuActive = false;  // no bar is left to end it
     skinForm_->RemoveFreeNotification(this);
   }
   if (mainMenu_) mainMenu_->RemoveFreeNotification(this);
@@ -304,6 +412,12 @@ TbsSkinMainMenuBar::~TbsSkinMainMenuBar() {
 void TbsSkinMainMenuBar::SetDefItemFont(const TFont& font) {
   defItemFont_ = font;
   if (!BarDescription()) Invalidate();
+}
+
+void TbsSkinMainMenuBar::SetDefaultWidth(int v) {
+  if (v <= 0) return;
+  defaultWidth_ = v;
+  if (!BarDescription()) SetBounds(Left(), Top(), v, Height());
 }
 
 void TbsSkinMainMenuBar::SetDefaultHeight(int v) {
@@ -367,11 +481,14 @@ void TbsSkinMainMenuBar::SetBounds(int left, int top, int width, int height) {
 }
 
 void TbsSkinMainMenuBar::Rebuild() {
+  // An open drop-down lists items that may leave the bar: main menu mode ends with it.
+  if (menuMode_) LeaveMainMenuMode();
   LeaveMenuMode();
   objects_.clear();
   buttonCount_ = 0;
   childMenuMerged_ = false;
   hotObject_ = prevHotObject_ = captureObject_ = -1;
+  markerHot_ = false;
   if (mainMenu_) {
     FindSkinDescription();
     TbsDataSkinMainMenuItem* itemSkin = nullptr;
@@ -504,6 +621,8 @@ TFont TbsSkinMainMenuBar::ItemFont(const TbsDataSkinMainMenuItem* skin) const {
     f.Height = skin->FontHeight;
     f.Style = skin->FontStyle;
   }
+  // The character set of the skin's strings, else the default font's.
+  if (SkinData() && SkinData()->ResourceStrData()) f.Charset = SkinData()->ResourceStrData()->CharSet;
   return f;
 }
 
@@ -592,9 +711,68 @@ void TbsSkinMainMenuBar::ComposeLook(TBitmap& bitmap) {
     if (obj->Visible && (!item || item->Fits)) obj->Draw(c);
   }
   if (overflow_ && ScrollMenu) {
-    const TColor color = d ? d->TrackMarkColor : clBtnShadow;
-    DrawArrowGlyph(c, Rect(itemArea_.Right - kMarkerWidth, itemArea_.Top, itemArea_.Right, itemArea_.Bottom), color, 2);
+    const TColor color = d ? (markerHot_ ? d->TrackMarkActiveColor : d->TrackMarkColor)
+                           : (markerHot_ ? clBtnText : clBtnShadow);
+    DrawArrowGlyph(c, MarkerRect(), color, 2);
   }
+}
+
+TRect TbsSkinMainMenuBar::MarkerRect() const {
+  return Rect(itemArea_.Right - kMarkerWidth, itemArea_.Top, itemArea_.Right, itemArea_.Bottom);
+}
+
+void TbsSkinMainMenuBar::ShowOverflowMenu() {
+  if (!skinForm_ || !mainMenu_) return;
+  // The menu starts at the first item that does not fit, counted among the menu's own items
+  // (the bar has no object for an invisible item).
+  TMenuItem* firstHidden = nullptr;
+  int fitting = 0;
+  for (int i = 0; i < ObjectCount(); ++i)
+    if (auto* item = Item(i)) {
+      if (item->Fits) ++fitting;
+      else if (!firstHidden) firstHidden = item->SourceItem();
+    }
+  if (!firstHidden) return;
+  const TRect m = MarkerRect();
+  const TPoint tl = ClientToScreen(Point(m.Left, m.Top));
+  const TRect anchor = Rect(tl.X, tl.Y, tl.X + m.Width(), tl.Y + m.Height());
+  TbsSkinMenu* engine = skinForm_->SkinMenu();
+  skinForm_->EnterMenuMode();
+  if (TMainMenu* childMenu = ActiveChildMenu()) {
+    engine->ShowMergedMenu(nullptr, SkinData(), fitting, mainMenu_->Items(), childMenu->Items(), anchor, false);
+  } else {
+    const int start = mainMenu_->Items()->IndexOf(firstHidden);
+    engine->ShowMenu(nullptr, SkinData(), start, anchor, mainMenu_->Items(), false);
+  }
+  if (!engine->IsOpen()) {
+    skinForm_->EndMenuMode();
+    return;
+  }
+  // While it is open a press on the marker closes it (the bar's hook sees the press first).
+  overflowOpen_ = true;
+  HookKeys(true);
+  engine->OnMenuClose = [this, alive = AliveToken()](TComponent*) {
+    if (alive.expired()) return;
+    overflowOpen_ = false;
+    if (!menuMode_) HookKeys(false);
+  };
+}
+
+void TbsSkinMainMenuBar::StartMorphTimer() {
+  if (!morphTimer_->Enabled()) morphTimer_->SetEnabled(true);
+}
+
+bool TbsSkinMainMenuBar::MorphTimerRunning() const { return morphTimer_->Enabled(); }
+
+void TbsSkinMainMenuBar::MorphTick() {
+  bool stepped = false;
+  for (auto& obj : objects_)
+    if (obj->CanMorph() && obj->NeedsMorphStep()) {
+      obj->MorphStep();
+      stepped = true;
+    }
+  if (stepped) Invalidate();
+  else morphTimer_->SetEnabled(false);
 }
 
 int TbsSkinMainMenuBar::IndexOf(const TbsMenuBarObject* obj) const {
@@ -614,14 +792,20 @@ void TbsSkinMainMenuBar::TrackAt(TPoint p) {
     }
   if (found < 0 && menuMode_ && hotObject_ >= 0 && Item(hotObject_)) found = hotObject_;
   if (captureObject_ >= 0 && captureObject_ != found) found = -1;
-  if (found == hotObject_) return;
-  prevHotObject_ = hotObject_;
-  hotObject_ = found;
-  if (prevHotObject_ >= 0 && prevHotObject_ < ObjectCount() && Object(prevHotObject_)->Enabled) {
-    // An item whose drop-down is open stays down until another item takes the drop-down.
-    if (!(Item(prevHotObject_) && Object(prevHotObject_)->Pressed)) Object(prevHotObject_)->MouseLeave();
+  if (found != hotObject_) {
+    prevHotObject_ = hotObject_;
+    hotObject_ = found;
+    if (prevHotObject_ >= 0 && prevHotObject_ < ObjectCount() && Object(prevHotObject_)->Enabled) {
+      // An item whose drop-down is open stays down until another item takes the drop-down.
+      if (!(Item(prevHotObject_) && Object(prevHotObject_)->Pressed)) Object(prevHotObject_)->MouseLeave();
+    }
+    if (hotObject_ >= 0 && Object(hotObject_)->Enabled) Object(hotObject_)->MouseEnter();
   }
-  if (hotObject_ >= 0 && Object(hotObject_)->Enabled) Object(hotObject_)->MouseEnter();
+  const bool onMarker = overflow_ && ScrollMenu && PtInRect(MarkerRect(), p);
+  if (onMarker != markerHot_) {
+    markerHot_ = onMarker;
+    Invalidate();
+  }
 }
 
 void TbsSkinMainMenuBar::PollMouse() {
@@ -640,9 +824,10 @@ void TbsSkinMainMenuBar::WndProc(TMessage& msg) {
       hoverTimer_->SetEnabled(true);
       break;
     case CM_MOUSELEAVE:
+      TbsSkinControl::WndProc(msg);  // the bar's OnMouseLeave before its items'
       hoverTimer_->SetEnabled(false);
       TrackAt(Point(-1, -1));
-      break;
+      return;
     case WM_MOUSEMOVE:
       if (!hoverTimer_->Enabled()) hoverTimer_->SetEnabled(true);
       TrackAt(Point(LoWord(msg.LParam), HiWord(msg.LParam)));
@@ -657,6 +842,8 @@ void TbsSkinMainMenuBar::WndProc(TMessage& msg) {
         TbsMenuBarObject* obj = Object(hotObject_);
         obj->MouseDown(p.X, p.Y, msg.Msg == WM_RBUTTONDOWN ? mbRight : mbLeft);
         if (msg.Msg == WM_LBUTTONDBLCLK && IndexOf(obj) >= 0) obj->DblClick();
+      } else if (msg.Msg != WM_RBUTTONDOWN && markerHot_) {
+        ShowOverflowMenu();
       }
       break;
     }
@@ -688,25 +875,39 @@ void TbsSkinMainMenuBar::WndProc(TMessage& msg) {
 // ---- keyboard -----------------------------------------------------------------------------------
 
 void TbsSkinMainMenuBar::HookKeys(bool on) {
-  if (on && !keyHook_) keyHook_ = HookMessages([this](TControl* target, TMessage& msg) { return KeyHook(target, msg); });
+  if (on && !keyHook_)
+    keyHook_ = HookMessages([this](TControl* target, TMessage& msg) { return MenuModeHook(target, msg); });
   if (!on && keyHook_) {
     UnhookMessages(keyHook_);
     keyHook_ = 0;
   }
 }
 
+void TbsSkinMainMenuBar::EnterMainMenuMode() {
+  if (!skinForm_) return;
+  const bool entering = !skinForm_->MainMenuActive;
+  if (entering && skinForm_->OnMainMenuEnter) skinForm_->OnMainMenuEnter(skinForm_);
+  skinForm_->EnterMenuMode();
+  skinForm_->MainMenuActive = true;
+  menuMode_ = true;
+  HookKeys(true);  // after the form's hook: the bar is asked first
+}
+
+void TbsSkinMainMenuBar::LeaveMainMenuMode() {
+  if (!skinForm_) return;
+  if (skinForm_->SkinMenu()->IsOpen()) skinForm_->SkinMenu()->CloseAll();
+  if (skinForm_->MenuOpen()) skinForm_->EndMenuMode();  // the form's menu mode ends with the bar's
+  LeaveMenuMode();
+}
+
 void TbsSkinMainMenuBar::EnterKeyboardMode() {
   if (!skinForm_ || objects_.empty()) return;
-  menuMode_ = true;
   int first = -1;
   for (int i = 0; i < ObjectCount() && first < 0; ++i)
     if (Usable(i) && Object(i)->Hot) first = i;
   for (int i = 0; i < ObjectCount() && first < 0; ++i)
     if (Usable(i)) first = i;
-  const bool wasOpen = skinForm_->MenuOpen();
-  skinForm_->EnterMenuMode();
-  HookKeys(true);  // after the form's hook: the bar is asked first
-  if (!wasOpen && skinForm_->OnMainMenuEnter) skinForm_->OnMainMenuEnter(skinForm_);
+  EnterMainMenuMode();
   if (first >= 0) {
     hotObject_ = first;
     Object(first)->MouseEnter();
@@ -720,11 +921,18 @@ void TbsSkinMainMenuBar::LeaveMenuMode() {
   for (auto& obj : objects_)
     if (obj->Pressed || obj->Hot) {
       obj->Hot = obj->Hovered = obj->Pressed = false;
-      Invalidate();
+      obj->Refresh();
       break;
     }
   hotObject_ = prevHotObject_ = -1;
-  if (was && skinForm_ && skinForm_->MenuOpen()) skinForm_->EndMenuMode();
+  if (!skinForm_) return;
+  if (skinForm_->MainMenuActive) {
+    skinForm_->MainMenuActive = false;
+    if (skinForm_->MenuOpen()) skinForm_->EndMenuMode();
+    if (skinForm_->OnMainMenuExit) skinForm_->OnMainMenuExit(skinForm_);
+  } else if (was && skinForm_->MenuOpen()) {
+    skinForm_->EndMenuMode();
+  }
 }
 
 bool TbsSkinMainMenuBar::TakeAccelerator(unsigned key) {
@@ -732,11 +940,7 @@ bool TbsSkinMainMenuBar::TakeAccelerator(unsigned key) {
   for (int i = 0; i < ObjectCount(); ++i) {
     auto* item = Item(i);
     if (!item || !Usable(i) || !IsAccel(key, item->SourceItem()->Caption)) continue;
-    if (!menuMode_) {
-      menuMode_ = true;
-      skinForm_->EnterMenuMode();
-      HookKeys(true);
-    }
+    if (!menuMode_) EnterMainMenuMode();
     hotObject_ = i;
     if (!item->Hot && !item->Pressed) item->MouseEnter();
     if (!item->Pressed && !(skinForm_->SkinMenu()->IsOpen() && item->SourceItem()->Count() > 0))
@@ -798,14 +1002,42 @@ void TbsSkinMainMenuBar::ItemMenuClosed() {
       obj->Pressed = false;
       obj->Hot = true;
       hotObject_ = IndexOf(obj.get());
-      Invalidate();
+      obj->Refresh();
       break;
     }
 }
 
-bool TbsSkinMainMenuBar::KeyHook(TControl*, TMessage& msg) {
+bool TbsSkinMainMenuBar::MenuModeHook(TControl* target, TMessage& msg) {
+  if (!skinForm_) return false;
+  const bool press = msg.Msg == WM_LBUTTONDOWN || msg.Msg == WM_LBUTTONDBLCLK || msg.Msg == WM_RBUTTONDOWN ||
+                     msg.Msg == WM_MBUTTONDOWN;
+  if (press && overflowOpen_ && target == this && msg.Msg != WM_RBUTTONDOWN &&
+      PtInRect(MarkerRect(), Point(LoWord(msg.LParam), HiWord(msg.LParam)))) {
+    skinForm_->SkinMenu()->CloseAll();  // the marker's menu was open: the press closes it
+    msg.Msg = 0;
+    return true;
+  }
+  if (!menuMode_) return false;
+  if (press) {
+    const TPoint p = Point(LoWord(msg.LParam), HiWord(msg.LParam));
+    if (target == this && msg.Msg != WM_RBUTTONDOWN) {
+      // A press on the item whose drop-down is open closes it and ends main menu mode; the
+      // item stays hot under the mouse.
+      for (int i = 0; i < ObjectCount(); ++i)
+        if (auto* item = Item(i); item && item->DroppedDown() && PtInRect(item->Bounds, p)) {
+          LeaveMainMenuMode();
+          TrackAt(p);
+          msg.Msg = 0;
+          return true;
+        }
+      return false;  // another item or object of the bar: the bar handles it
+    }
+    // A press elsewhere (not on a menu window) while no drop-down is open ends main menu mode
+    // and goes on to its target; with a drop-down open the form's menu mode closes it.
+    if (!skinForm_->SkinMenu()->IsOpen() && !dynamic_cast<TbsSkinPopupWindow*>(target)) LeaveMainMenuMode();
+    return false;
+  }
   if (msg.Msg != WM_KEYDOWN && msg.Msg != WM_SYSKEYDOWN) return false;
-  if (!menuMode_ || !skinForm_) return false;
   TbsSkinMenu* engine = skinForm_->SkinMenu();
   const bool open = engine->IsOpen();
   const unsigned key = unsigned(msg.WParam);

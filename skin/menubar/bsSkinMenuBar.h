@@ -20,13 +20,16 @@ namespace bsMenuBarMetrics {
 constexpr int kPlainMargin = 2;         // item area inset without a description
 constexpr int kPlainItemExtra = 12;     // added to the text width of a plain item
 constexpr int kSkinnedTextExtra = 2;    // added to the text width of a skinned item
-constexpr int kMarkerWidth = 5;
-constexpr int kButtonGap = 2;           // between an MDI child button and its neighbours         // the overflow marker at the right end of the item area
+constexpr int kMarkerWidth = 5;         // the overflow marker at the right end of the item area
+constexpr int kButtonGap = 2;           // between an MDI child button and its neighbours
 constexpr int kDefaultHeight = 22;
 constexpr unsigned kHoverPoll = 50;     // ms between two looks at the mouse
+constexpr unsigned kMorphInterval = 20;  // ms between two morph steps
+constexpr double kMorphStep = 0.2;      // how far one step takes an object toward its state
 }  // namespace bsMenuBarMetrics
 
-// Base of the bar's objects.
+// Base of the bar's objects. An object that can morph changes between its normal and hot looks
+// in steps of the bar's morph timer; MorphFraction runs from 0 (normal) to 1 (hot).
 class TbsMenuBarObject {
  public:
   explicit TbsMenuBarObject(TbsSkinMainMenuBar* bar) : Bar(bar) {}
@@ -37,12 +40,33 @@ class TbsMenuBarObject {
   virtual void DblClick() {}
   virtual void MouseEnter() {}
   virtual void MouseLeave() {}
+  // Not at the end of its change toward its state (hot or not).
+  virtual bool NeedsMorphStep() const;
+
+  // Morphing is on in the description, the skin's effects are on and there is a hot look.
+  bool CanMorph() const;
+  // One step toward the state.
+  void MorphStep();
+  // With morphing the bar's morph timer takes the object toward its state; otherwise it is
+  // drawn at once.
+  void Refresh();
+  // The change between the two looks is under way.
+  bool Morphing() const { return CanMorph() && !(Hot ? MorphFraction >= 1 : MorphFraction <= 0); }
 
   TbsSkinMainMenuBar* Bar;
   std::string IDName;
+  TBitmap* ObjectPicture = nullptr;
+  TRect NormalRect, HotRect, PressedRect;  // in ObjectPicture
   TRect Bounds;
   bool Hovered = false, Hot = false, Pressed = false;
   bool Enabled = true, Visible = true;
+  bool MorphOn = false;
+  TbsMorphKind MorphKind = mkDefault;
+  double MorphFraction = 0;
+
+ protected:
+  // Takes the picture and the three rectangles of a description (none: plain).
+  void TakeSkin(const TbsDataSkinObject* skin, const TRect& pressed);
 };
 
 // One top-level menu item.
@@ -56,6 +80,8 @@ class TbsSkinMainMenuBarItem : public TbsMenuBarObject {
 
   TMenuItem* SourceItem() const { return item_; }
   bool Skinned() const { return skin_ != nullptr; }
+  // With its drop-down open, the next press on it closes the drop-down.
+  bool DroppedDown() const { return Pressed && item_->Count() > 0; }
   bool Fits = true;
   bool EnabledBeforeOverflow = true;
   // The width this item takes in the row (its text measured in the item font).
@@ -65,9 +91,11 @@ class TbsSkinMainMenuBarItem : public TbsMenuBarObject {
   void Release();
 
  private:
+  enum class Look { Normal, Hot, Pressed };
+  // The item's image in one state, at its size.
+  void StateImage(TBitmap& bmp, Look look) const;
   TMenuItem* item_;
   TbsDataSkinMainMenuItem* skin_;
-  TBitmap* picture_ = nullptr;
 };
 
 // One of the four buttons of a maximized MDI child (command: 0 close, 1 restore, 2 minimize,
@@ -92,9 +120,9 @@ class TbsSkinMainMenuBarButton : public TbsMenuBarObject {
   void MenuClosed();
 
  private:
+  void CopyPart(TBitmap& target, const TRect& source) const;
   int command_;
   TbsDataSkinMainMenuBarButton* skin_;
-  TBitmap* picture_ = nullptr;
 };
 
 class TbsSkinMainMenuBar : public TbsSkinControl, public TbsMainMenuClient {
@@ -106,6 +134,9 @@ class TbsSkinMainMenuBar : public TbsSkinControl, public TbsMainMenuClient {
   bool UseSkinFont = true;
   const TFont& DefItemFont() const { return defItemFont_; }
   void SetDefItemFont(const TFont& font);
+  // The size without a skin description (values above 0 only).
+  int DefaultWidth() const { return defaultWidth_; }
+  void SetDefaultWidth(int v);
   int DefaultHeight() const { return defaultHeight_; }
   void SetDefaultHeight(int v);
   bool PopupToUp = false;
@@ -148,6 +179,15 @@ class TbsSkinMainMenuBar : public TbsSkinControl, public TbsMainMenuClient {
   bool ActivateByEnter();
   void ItemMenuClosed();
 
+  // The overflow marker: its rectangle (the strip at the right end of the item area), whether
+  // the mouse is on it, and the menu of the items that do not fit that a press on it opens.
+  TRect MarkerRect() const;
+  bool MarkerHot() const { return markerHot_; }
+  void ShowOverflowMenu();
+  // The morph timer steps every object that is changing its look (running while one is).
+  void StartMorphTimer();
+  bool MorphTimerRunning() const;
+
   void ComposeLook(TBitmap& bitmap) override;
   void FindSkinDescription() override;
   void ApplySkinChange() override;
@@ -157,12 +197,17 @@ class TbsSkinMainMenuBar : public TbsSkinControl, public TbsMainMenuClient {
   // Used by the objects.
   TFont ItemFont(const TbsDataSkinMainMenuItem* skin) const;
   int MeasureText(const TFont& font, const std::string& text) const;
-  // Menu mode on (the key hook with it) or off.
-  void SetMenuModeFlag(bool on) {
-    menuMode_ = on;
-    HookKeys(on);
-  }
+  // The bar and its form enter main menu mode (OnMainMenuEnter fires when the form was not in
+  // it yet; the form's menu mode, MainMenuActive, the bar's key hook).
+  void EnterMainMenuMode();
+  // The form leaves main menu mode: open menus close, the form's menu mode ends, the bar leaves
+  // its menu mode.
+  void LeaveMainMenuMode();
   void ObjectChanged() { Invalidate(); }
+  // The object is one of the bar's now.
+  bool Owns(const TbsMenuBarObject* obj) const { return IndexOf(obj) >= 0; }
+  // Expires when the bar goes (for handlers that outlive it).
+  std::weak_ptr<int> AliveToken() const { return alive_; }
   bool Usable(int i) const;
 
  protected:
@@ -172,7 +217,8 @@ class TbsSkinMainMenuBar : public TbsSkinControl, public TbsMainMenuClient {
   void TrackAt(TPoint p);
   void PollMouse();
   void HookKeys(bool on);
-  bool KeyHook(TControl* target, TMessage& msg);
+  bool MenuModeHook(TControl* target, TMessage& msg);
+  void MorphTick();
   bool AltHook(TControl* target, TMessage& msg);
   int IndexOf(const TbsMenuBarObject* obj) const;
   void CreateButtons();
@@ -187,11 +233,16 @@ class TbsSkinMainMenuBar : public TbsSkinControl, public TbsMainMenuClient {
   TbsSkinForm* skinForm_ = nullptr;
   TMainMenu* mainMenu_ = nullptr;
   TFont defItemFont_;
+  int defaultWidth_ = 0;
   int defaultHeight_ = bsMenuBarMetrics::kDefaultHeight;
   bool menuMode_ = false;
   bool overflow_ = false;
   int hotObject_ = -1, prevHotObject_ = -1, captureObject_ = -1;
   TRect itemArea_;
+  bool markerHot_ = false;
+  bool overflowOpen_ = false;  // the marker's menu is open
   TTimer* hoverTimer_ = nullptr;
+  TTimer* morphTimer_ = nullptr;
   int keyHook_ = 0, altHook_ = 0;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,150 @@ TEST(MDITabs, LongCaptionIsShortenedAndSkinnedActiveTabUsesTheFocusColour) {
     for (int y = t.Top; y < t.Bottom; ++y)
       focusPixels += look.Canvas()->Pixel(x, y) == d->FocusFontColor && empty.Canvas()->Pixel(x, y) != d->FocusFontColor;
   EXPECT_GT(focusPixels, 0);
+}
+
+TEST(MDITabs, BarAtTheBottomShowsTheTabImagesUpsideDown) {
+  struct Case {
+    const char* name;
+    bool useSkinSize;
+  };
+  for (const Case& k : {Case{"skin size", true}, Case{"own height", false}}) {
+    SCOPED_TRACE(k.name);
+    TTabsProgram p(true);
+    auto* d = p.tabs->TabDescription();
+    ASSERT_NE(d, nullptr);
+    if (!k.useSkinSize) {
+      p.tabs->UseSkinSize = false;
+      p.tabs->SetDefaultHeight(d->TabRect.Height());
+    }
+    p.Child("A");
+    p.Child("B");  // A normal, B active
+    TBitmap top;
+    p.tabs->ComposeLook(top);
+    p.tabs->SetAlign(alBottom);
+    TBitmap bottom;
+    p.tabs->ComposeLook(bottom);
+    const int h = p.tabs->Height();
+    for (int i = 0; i < 2; ++i) {
+      // The tab's left edge (no text there) is the top bar's, mirrored.
+      const TRect t = p.tabs->Tab(i)->Bounds;
+      int asymmetric = 0;
+      for (int x = t.Left; x < t.Left + d->TabLeftOffset; ++x)
+        for (int y = 0; y < h; ++y) {
+          ASSERT_EQ(bottom.Canvas()->Pixel(x, y), top.Canvas()->Pixel(x, h - 1 - y)) << i << ": " << x << "," << y;
+          asymmetric += top.Canvas()->Pixel(x, y) != top.Canvas()->Pixel(x, h - 1 - y);
+        }
+      EXPECT_GT(asymmetric, 0) << "the skin's tab looks the same upside down";
+    }
+  }
+}
+
+bool Near(TColor a, TColor b) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(int((unsigned(a) >> shift) & 0xFF) - int((unsigned(b) >> shift) & 0xFF)) > 8) return false;
+  return true;
+}
+
+TEST(MDITabs, ButtonKindDrawsTabsFromTheResizeButtonByState) {
+  TTabsProgram p(true);
+  const int bi = p.data->GetControlIndexByName("resizebutton");
+  ASSERT_GE(bi, 0);
+  auto* b = dynamic_cast<TbsDataSkinButtonControl*>(p.data->SkinControls[std::size_t(bi)].get());
+  ASSERT_NE(b, nullptr);
+  const TColor normal = TColor(0x0000C0), hot = TColor(0x00C000), down = TColor(0xC00000);
+  b->FontColor = normal;
+  b->ActiveFontColor = hot;
+  b->DownFontColor = down;
+  for (const char* n : {"HHHH", "IIII", "LLLL"}) p.Child(n);  // upright strokes cover whole pixels
+  TBitmap tabLook;
+  p.tabs->ComposeLook(tabLook);
+  p.tabs->SetTabKind(bstkButton);
+  p.tabs->Layout();
+  SimulateMouse(p.tabs, WM_MOUSEMOVE, p.Centre(0));  // A hot, B normal, C active
+  TBitmap look;
+  p.tabs->ComposeLook(look);
+  TBitmap* picture = p.data->ActivePicture(b->PictureIndex);
+  ASSERT_NE(picture, nullptr);
+  const TRect hotRect = IsRectEmpty(b->ActiveSkinRect) ? b->SkinRect : b->ActiveSkinRect;
+  const TRect downRect = IsRectEmpty(b->DownSkinRect) ? hotRect : b->DownSkinRect;
+  struct Case {
+    int tab;
+    TRect source;
+    TColor text;
+  };
+  for (const Case& k : {Case{0, hotRect, hot}, Case{1, b->SkinRect, normal}, Case{2, downRect, down}}) {
+    SCOPED_TRACE(k.tab);
+    const TRect t = p.tabs->Tab(k.tab)->Bounds;
+    ASSERT_EQ(t.Height(), b->SkinRect.Height());
+    // The corners come from the state's rectangle of the button's picture, unscaled.
+    EXPECT_EQ(look.Canvas()->Pixel(t.Left, t.Top), picture->Canvas()->Pixel(k.source.Left, k.source.Top));
+    EXPECT_EQ(look.Canvas()->Pixel(t.Right - 1, t.Bottom - 1),
+              picture->Canvas()->Pixel(k.source.Right - 1, k.source.Bottom - 1));
+    // The text (smoothed: its inner pixels within a few steps of the colour) in the state's colour.
+    for (TColor c : {normal, hot, down}) {
+      int n = 0;
+      for (int x = t.Left; x < t.Right; ++x)
+        for (int y = t.Top; y < t.Bottom; ++y) n += Near(look.Canvas()->Pixel(x, y), c);
+      if (c == k.text) EXPECT_GT(n, 0) << std::hex << c;
+      else EXPECT_EQ(n, 0) << std::hex << c;
+    }
+  }
+  // A skin without the button description keeps the tab look.
+  b->IDName = "notaresizebutton";
+  SimulateMouse(p.tabs, WM_MOUSEMOVE, Point(p.tabs->Width() - 1, 0));  // nothing hot, as before
+  p.tabs->ComposeLook(look);
+  for (int x = 0; x < look.Width(); ++x)
+    for (int y = 0; y < look.Height(); ++y) ASSERT_EQ(look.Canvas()->Pixel(x, y), tabLook.Canvas()->Pixel(x, y));
+}
+
+TEST(MDITabs, DropMarkerInvertsWhatIsUnderIt) {
+  TTabsProgram p(true);
+  for (const char* n : {"A", "B", "C"}) p.Child(n);
+  p.tabs->Layout();
+  const TPoint start = p.Centre(0);
+  SimulateMouse(p.tabs, WM_LBUTTONDOWN, start);
+  TBitmap before;
+  p.tabs->ComposeLook(before);
+  // A dragged past B's middle: the marker stands at B's right edge (x = 200).
+  SimulateMouse(p.tabs, WM_MOUSEMOVE, Point(start.X + 60, start.Y));
+  TBitmap during;
+  p.tabs->ComposeLook(during);
+  const int x = p.tabs->Tab(1)->Bounds.Right;
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int y = 0; y < during.Height(); ++y)
+      ASSERT_EQ(during.Canvas()->Pixel(x + dx, y), TColor(~unsigned(before.Canvas()->Pixel(x + dx, y)) & 0xFFFFFFu))
+          << x + dx << "," << y;
+  EXPECT_EQ(during.Canvas()->Pixel(x + 10, 1), before.Canvas()->Pixel(x + 10, 1));  // C itself untouched
+  SimulateMouse(p.tabs, WM_LBUTTONUP, Point(start.X + 60, start.Y));
+}
+
+// Counts the bar's paints.
+class TCountingTabsBar : public TbsSkinMDITabsBar {
+ public:
+  using TbsSkinMDITabsBar::TbsSkinMDITabsBar;
+  void ComposeLook(TBitmap& bitmap) override {
+    ++composed;
+    TbsSkinMDITabsBar::ComposeLook(bitmap);
+  }
+  int composed = 0;
+};
+
+TEST(MDITabs, TabIsDrawnAgainWhenItsChildsCaptionChanges) {
+  TTabsProgram p;
+  delete p.tabs;
+  auto* tabs = new TCountingTabsBar(&p.main);
+  tabs->SetParent(&p.main);
+  tabs->SetAlign(alTop);
+  tabs->SetSkinForm(p.sf);
+  p.tabs = tabs;
+  TForm* a = p.Child("A");
+  p.Child("B");
+  QApplication::processEvents();
+  const int before = tabs->composed;
+  a->SetCaption("Renamed");
+  QApplication::processEvents();
+  EXPECT_GT(tabs->composed, before);
+  EXPECT_EQ(p.Order(), (std::vector<std::string>{"Renamed", "B"}));
 }
 
 }  // namespace

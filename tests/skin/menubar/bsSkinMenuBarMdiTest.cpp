@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "Input.h"
 #include "Mdi.h"
 #include "Menus.h"
+#include "SysInfo.h"
 #include "TestSupport.h"
+#include "Timers.h"
 #include "bsSkinData.h"
 #include "bsSkinForm.h"
 #include "bsSkinMenu.h"
@@ -194,6 +197,52 @@ TEST(MainMenuBarMdi, ActiveChildMenuMergesByGroup) {
   EXPECT_EQ(p.main.ActiveMDIChild(), a->Form());
   EXPECT_FALSE(p.bar->ChildMenuMerged());
   EXPECT_EQ(p.Captions(), (std::vector<std::string>{"&File", "&Window", "&Help"}));
+}
+
+TEST(MainMenuBarMdi, SkinnedButtonMorphsToItsHotLookOnTheMorphTimer) {
+  TTestClock clock;
+  TMdiBarProgram p(true);
+  auto* d = p.bar->BarDescription();
+  ASSERT_NE(d, nullptr);
+  auto* skin = dynamic_cast<TbsDataSkinMainMenuBarButton*>(
+      p.data->SkinObjects[std::size_t(p.data->GetIndexByName(d->CloseButton))].get());
+  ASSERT_NE(skin, nullptr);
+  skin->Morphing = true;
+  p.data->EnableSkinEffects = true;
+  TbsSkinForm* a = p.Child("A");
+  a->SetSkinWindowState(wsMaximized);
+  TbsSkinMainMenuBarButton* close = p.bar->Button(0);
+  ASSERT_NE(close, nullptr);
+  ASSERT_TRUE(close->CanMorph());
+  p.bar->Layout();
+  const TRect b = close->Bounds;
+  ASSERT_EQ(b.Width(), skin->SkinRect.Width());
+  TBitmap* picture = p.data->ActivePicture(skin->ActivePictureIndex);
+  // The pixel of the button whose red differs most between its normal and hot pictures.
+  int bx = 0, by = 0, best = -1;
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      const int n = int(picture->Canvas()->Pixel(skin->SkinRect.Left + x, skin->SkinRect.Top + y) & 0xFF);
+      const int h = int(picture->Canvas()->Pixel(skin->ActiveSkinRect.Left + x, skin->ActiveSkinRect.Top + y) & 0xFF);
+      if (std::abs(n - h) > best) best = std::abs(n - h), bx = x, by = y;
+    }
+  ASSERT_GT(best, 10);
+  const int normal = int(picture->Canvas()->Pixel(skin->SkinRect.Left + bx, skin->SkinRect.Top + by) & 0xFF);
+  const int hot = int(picture->Canvas()->Pixel(skin->ActiveSkinRect.Left + bx, skin->ActiveSkinRect.Top + by) & 0xFF);
+  auto red = [&] {
+    TBitmap look;
+    p.bar->ComposeLook(look);
+    return int(look.Canvas()->Pixel(b.Left + bx, b.Top + by) & 0xFF);
+  };
+  const TPoint c = Point((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+  SetCursorPos(p.bar->ClientToScreen(c));
+  SimulateMouse(p.bar, WM_MOUSEMOVE, c);
+  ASSERT_TRUE(close->Hot);
+  EXPECT_EQ(red(), normal);
+  clock.Advance(60);  // three steps
+  EXPECT_NEAR(red(), normal + (hot - normal) * 0.6, 1.5);
+  clock.Advance(60);
+  EXPECT_EQ(red(), hot);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // menu key, Left and Right between drop-downs, Escape).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QWidget>
 #include <string>
@@ -84,7 +86,43 @@ struct TBarWindow {
     const TRect b = bar->Object(i)->Bounds;
     return Point((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
   }
+  // The mouse (and the cursor that the bar's hover polling reads) at a point of the bar.
+  void MoveTo(TPoint p) {
+    SetCursorPos(bar->ClientToScreen(p));
+    SimulateMouse(bar, WM_MOUSEMOVE, p);
+  }
+  // The mouse off the bar, on the form's client below it.
+  void MoveAway() {
+    const TPoint p = Point(bar->Width() / 2, bar->Height() + 40);
+    SetCursorPos(form.ClientToScreen(p));
+    SimulateMouse(&form, WM_MOUSEMOVE, p);
+  }
+  void Click(TPoint p) {
+    SimulateMouse(bar, WM_LBUTTONDOWN, p);
+    SimulateMouse(bar, WM_LBUTTONUP, p);
+  }
+  TbsDataSkinMainMenuItem* ItemSkin() const {
+    return dynamic_cast<TbsDataSkinMainMenuItem*>(
+        data->SkinObjects[std::size_t(data->GetIndexByName("mainmenubaritem"))].get());
+  }
+  // The bar's look, and the part of it that one object covers.
+  TBitmap Look() const {
+    TBitmap look;
+    bar->ComposeLook(look);
+    return look;
+  }
 };
+
+// Pixels of a look inside r, row by row.
+std::vector<TColor> PixelsIn(TBitmap& look, const TRect& r) {
+  std::vector<TColor> out;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) out.push_back(look.Canvas()->Pixel(x, y));
+  return out;
+}
+std::vector<TColor> PixelsIn(TBitmap&& look, const TRect& r) { return PixelsIn(look, r); }
+
+int Channel(TColor c, int shift) { return int((unsigned(c) >> shift) & 0xFF); }
 
 int TextWidthOf(const TFont& font, const std::string& text) {
   TBitmap b;
@@ -293,6 +331,239 @@ TEST(MainMenuBarLifetime, MenuAndFormGoingAwayAreForgotten) {
   TBitmap look;
   w.bar->ComposeLook(look);  // paints the empty bar
   EXPECT_EQ(look.Canvas()->Pixel(5, 5), ColorToRGB(clBtnFace));
+}
+
+TEST(MainMenuBarLifetime, RebuildingWithADropDownOpenClosesItAndTheBarMayGoWithOneOpen) {
+  TBarWindow w(true);
+  w.Click(w.Centre(0));
+  ASSERT_EQ(w.OpenDropDown(), w.file);
+  w.bar->SetMainMenu(w.menu);  // the items are built again
+  EXPECT_FALSE(w.Engine()->IsOpen());
+  EXPECT_FALSE(w.sf->MainMenuActive);
+  EXPECT_FALSE(w.sf->MenuOpen());
+  EXPECT_FALSE(w.bar->MenuMode());
+  w.Click(w.Centre(1));
+  ASSERT_EQ(w.OpenDropDown(), w.edit);
+  delete w.bar;
+  w.bar = nullptr;
+  EXPECT_FALSE(w.sf->MainMenuActive);
+  w.Engine()->CloseAll();  // the drop-down's close finds no bar
+  EXPECT_FALSE(w.Engine()->IsOpen());
+  EXPECT_FALSE(w.sf->MenuOpen());
+}
+
+// ---- morphing ------------------------------------------------------------------------------------
+
+TEST(MainMenuBarMorph, HotLookChangesStepByStepOnlyWhenTheItemCanMorph) {
+  struct Case {
+    const char* name;
+    bool morphing, effects, emptyHotLook, gradual;
+  };
+  for (const Case& k : {Case{"morphing", true, true, false, true}, Case{"skin effects off", true, false, false, false},
+                        Case{"no morphing", false, true, false, false},
+                        Case{"no hot look", true, true, true, false}}) {
+    SCOPED_TRACE(k.name);
+    TTestClock clock;
+    TBarWindow w(true);
+    TbsDataSkinMainMenuItem* d = w.ItemSkin();
+    ASSERT_NE(d, nullptr);
+    d->Morphing = k.morphing;
+    d->MorphKind = mkDefault;
+    if (k.emptyHotLook) d->ActiveSkinRect = TRect{};
+    w.data->EnableSkinEffects = k.effects;
+    w.bar->Rebuild();
+    const TRect b = w.bar->Object(0)->Bounds;
+    const std::vector<TColor> normal = PixelsIn(w.Look(), b);
+
+    w.MoveTo(w.Centre(0));
+    ASSERT_TRUE(w.bar->Object(0)->Hot);
+    const std::vector<TColor> atOnce = PixelsIn(w.Look(), b);
+    clock.Advance(200);
+    const std::vector<TColor> hot = PixelsIn(w.Look(), b);
+    EXPECT_FALSE(w.bar->MorphTimerRunning());  // stopped once nothing changes any more
+    if (!k.gradual) {
+      EXPECT_EQ(atOnce, hot);
+      continue;
+    }
+    // Entering starts from the normal look and reaches the hot look after five steps.
+    EXPECT_EQ(atOnce, normal);
+    ASSERT_NE(normal, hot);
+    // The pixel whose red differs most between the two looks.
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < normal.size(); ++i)
+      if (std::abs(Channel(normal[i], 0) - Channel(hot[i], 0)) > std::abs(Channel(normal[at], 0) - Channel(hot[at], 0)))
+        at = i;
+    const int from = Channel(hot[at], 0), to = Channel(normal[at], 0);
+    ASSERT_GT(std::abs(from - to), 10);
+    // Leaving: the way back in steps of 20 ms, each a fifth of the change.
+    w.MoveAway();
+    EXPECT_FALSE(w.bar->Object(0)->Hot);
+    EXPECT_EQ(PixelsIn(w.Look(), b)[at], hot[at]);
+    clock.Advance(40);  // two steps: 60% of the hot look is left
+    const int mid = Channel(PixelsIn(w.Look(), b)[at], 0);
+    EXPECT_NEAR(mid, to + (from - to) * 0.6, 1.5);
+    clock.Advance(60);
+    EXPECT_EQ(PixelsIn(w.Look(), b), normal);
+  }
+}
+
+TEST(MainMenuBarMorph, ReleasedItemFadesBackWhenTheDropDownMovesOn) {
+  TTestClock clock;
+  TBarWindow w(true);
+  w.ItemSkin()->Morphing = true;
+  w.bar->Rebuild();
+  const TRect b0 = w.bar->Object(0)->Bounds;
+  const std::vector<TColor> normal = PixelsIn(w.Look(), b0);
+  w.MoveTo(w.Centre(0));
+  clock.Advance(200);
+  const std::vector<TColor> hot = PixelsIn(w.Look(), b0);
+  SimulateMouse(w.bar, WM_LBUTTONDOWN, w.Centre(0));
+  SimulateMouse(w.bar, WM_LBUTTONUP, w.Centre(0));
+  ASSERT_EQ(w.OpenDropDown(), w.file);
+  // The pressed look shows at once (no morph into it).
+  EXPECT_NE(PixelsIn(w.Look(), b0), hot);
+  // The drop-down moves to Edit; File starts from its hot look and is back to normal in 100 ms.
+  w.MoveTo(w.Centre(1));
+  ASSERT_EQ(w.OpenDropDown(), w.edit);
+  EXPECT_EQ(PixelsIn(w.Look(), b0), hot);
+  clock.Advance(100);
+  EXPECT_EQ(PixelsIn(w.Look(), b0), normal);
+}
+
+// ---- main menu mode -------------------------------------------------------------------------------
+
+TEST(MainMenuBarMenuMode, PressOnTheOpenItemClosesItsDropDownAndLeavesMainMenuMode) {
+  for (bool skinned : {true, false}) {
+    SCOPED_TRACE(skinned ? "skinned" : "plain");
+    TBarWindow w(skinned);
+    int enters = 0, exits = 0;
+    w.sf->OnMainMenuEnter = [&](TComponent*) { ++enters; };
+    w.sf->OnMainMenuExit = [&](TComponent*) { ++exits; };
+    w.MoveTo(w.Centre(0));
+    w.Click(w.Centre(0));
+    ASSERT_EQ(w.OpenDropDown(), w.file);
+    EXPECT_TRUE(w.sf->MainMenuActive);
+    // Moving the drop-down along the bar stays in the same main menu mode.
+    w.MoveTo(w.Centre(1));
+    w.MoveTo(w.Centre(0));
+    EXPECT_EQ(w.OpenDropDown(), w.file);
+    EXPECT_EQ(enters, 1);
+    w.Click(w.Centre(0));
+    EXPECT_FALSE(w.Engine()->IsOpen());
+    EXPECT_FALSE(w.sf->MainMenuActive);
+    EXPECT_FALSE(w.sf->MenuOpen());
+    EXPECT_FALSE(w.bar->MenuMode());
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(w.bar->Object(0)->Pressed);
+    EXPECT_TRUE(w.bar->Object(0)->Hot);  // still under the mouse
+    // The next click opens it again.
+    w.Click(w.Centre(0));
+    EXPECT_EQ(w.OpenDropDown(), w.file);
+    EXPECT_EQ(enters, 2);
+  }
+}
+
+TEST(MainMenuBarMenuMode, MenuKeyModeEndsWithAPressElsewhereAndWithACommand) {
+  TBarWindow w(false);
+  int enters = 0, exits = 0;
+  w.sf->OnMainMenuEnter = [&](TComponent*) { ++enters; };
+  w.sf->OnMainMenuExit = [&](TComponent*) { ++exits; };
+  SimulateKey(VK_F10);
+  EXPECT_TRUE(w.sf->MainMenuActive);
+  EXPECT_EQ(enters, 1);
+  // A press on the form, off the bar, leaves main menu mode.
+  SimulateMouse(&w.form, WM_LBUTTONDOWN, Point(50, 100));
+  SimulateMouse(&w.form, WM_LBUTTONUP, Point(50, 100));
+  EXPECT_FALSE(w.sf->MainMenuActive);
+  EXPECT_FALSE(w.bar->MenuMode());
+  EXPECT_FALSE(w.bar->Object(0)->Hot);
+  EXPECT_EQ(exits, 1);
+  // Alt + accelerator and a command from the drop-down: in once, out once.
+  SimulateKey('H', ssAlt);
+  EXPECT_TRUE(w.sf->MainMenuActive);
+  SimulateKey(VK_RETURN);
+  EXPECT_EQ(w.clicked, std::vector<std::string>{"&About"});
+  EXPECT_FALSE(w.sf->MainMenuActive);
+  EXPECT_EQ(enters, 2);
+  EXPECT_EQ(exits, 2);
+}
+
+TEST(MainMenuBarMouse, BarAndItemEnterAndLeaveEvents) {
+  TBarWindow w(false);
+  std::vector<std::string> events;
+  w.bar->OnMouseEnter = [&](TComponent*) { events.push_back("bar in"); };
+  w.bar->OnMouseLeave = [&](TComponent*) { events.push_back("bar out"); };
+  w.bar->OnItemMouseEnter = [&](TMenuItem* m) { events.push_back("in " + m->Caption); };
+  w.bar->OnItemMouseLeave = [&](TMenuItem* m) { events.push_back("out " + m->Caption); };
+  w.edit->Hint = "Cut, copy and paste";
+  w.MoveTo(w.Centre(0));
+  w.MoveTo(w.Centre(1));
+  EXPECT_EQ(w.bar->Hint(), "Cut, copy and paste");  // the item's hint is the bar's
+  w.MoveAway();
+  EXPECT_EQ(events, (std::vector<std::string>{"bar in", "in &File", "out &File", "in &Edit", "bar out", "out &Edit"}));
+}
+
+// ---- the overflow marker ----------------------------------------------------------------------------
+
+TEST(MainMenuBarOverflow, MarkerLightsUpAndItsMenuListsTheHiddenItemsOnly) {
+  struct Case {
+    const char* name;
+    bool skinned, invisibleFirst;
+  };
+  for (const Case& k : {Case{"skinned", true, false}, Case{"plain", false, false},
+                        Case{"an invisible item before", false, true}}) {
+    SCOPED_TRACE(k.name);
+    TBarWindow w(k.skinned);
+    if (k.invisibleFirst) {
+      auto* hidden = new TMenuItem(&w.form);
+      hidden->Caption = "&Gone";
+      hidden->Visible = false;
+      w.menu->Items()->Insert(0, hidden);
+      w.bar->Rebuild();
+    }
+    w.bar->SetAlign(alNone);
+    w.bar->SetBounds(0, 0, w.bar->ItemArea().Left + w.bar->Object(0)->Bounds.Width() + 20, w.bar->Height());
+    TBitmap look = w.Look();
+    ASSERT_TRUE(w.bar->Overflow());
+    ASSERT_TRUE(w.bar->Item(0)->Fits);
+    ASSERT_FALSE(w.bar->Item(1)->Fits);
+    const TRect m = w.bar->MarkerRect();
+    auto* d = w.bar->BarDescription();
+    const TColor normal = d ? d->TrackMarkColor : ColorToRGB(clBtnShadow);
+    const TColor active = d ? d->TrackMarkActiveColor : ColorToRGB(clBtnText);
+    auto count = [&](TBitmap& l, TColor c) {
+      int n = 0;
+      for (TColor p : PixelsIn(l, m)) n += p == c;
+      return n;
+    };
+    EXPECT_GT(count(look, normal), 0);
+    const TPoint on = Point(m.Left + 2, (m.Top + m.Bottom) / 2);
+    w.MoveTo(on);
+    EXPECT_TRUE(w.bar->MarkerHot());
+    look = w.Look();
+    EXPECT_GT(count(look, active), 0);
+    EXPECT_EQ(count(look, normal), 0);
+    // Pressing it lists Edit and Help, under the marker.
+    w.Click(on);
+    ASSERT_TRUE(w.Engine()->IsOpen());
+    TbsSkinPopupWindow* menu = w.Engine()->Window(0);
+    std::vector<TMenuItem*> rows;
+    for (int i = 0; i < menu->ItemCount(); ++i) rows.push_back(menu->Row(i)->SourceItem());
+    EXPECT_EQ(rows, (std::vector<TMenuItem*>{w.edit, w.help}));
+    EXPECT_EQ(menu->Left(), w.bar->ClientToScreen(Point(m.Left, m.Top)).X);
+    EXPECT_TRUE(w.sf->MenuOpen());
+    // A second press on the marker closes it, a third opens it again; Escape closes it.
+    w.Click(on);
+    EXPECT_FALSE(w.Engine()->IsOpen());
+    EXPECT_FALSE(w.sf->MenuOpen());
+    w.Click(on);
+    EXPECT_TRUE(w.Engine()->IsOpen());
+    SimulateKey(VK_ESCAPE);
+    EXPECT_FALSE(w.Engine()->IsOpen());
+    EXPECT_FALSE(w.sf->MenuOpen());
+    w.MoveAway();
+    EXPECT_FALSE(w.bar->MarkerHot());
+  }
 }
 
 }  // namespace
