@@ -136,12 +136,13 @@ std::string TbsSkinMenuItem::LookKey(bool active) const {
   return key;
 }
 
-void TbsSkinMenuItem::Draw(TCanvas* canvas) {
+void TbsSkinMenuItem::Draw(TCanvas* canvas) { Draw(canvas, CurrentLook()); }
+
+void TbsSkinMenuItem::Draw(TCanvas* canvas, const std::string& key) {
   if (!InRange) return;
   const int w = Bounds.Width(), h = Bounds.Height();
   if (w <= 0 || h <= 0) return;
   // Rows look alike from menu to menu: a look composed once is kept by the menu.
-  const std::string key = LookKey(Active());
   if (!key.empty())
     if (const TBitmap* look = window_->Menu()->FindLook(key)) {
       canvas->Draw(Bounds.Left, Bounds.Top, *look);

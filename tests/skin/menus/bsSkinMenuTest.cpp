@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,6 +203,46 @@ TEST(SkinMenuLooks, KeptLooksAreTheSameAndASkinChangeDropsThem) {
     EXPECT_EQ(shown.Canvas()->Pixel(0, 0), ColorToRGB(clBtnShadow));
   }
   EXPECT_FALSE(SamePixels(first, shown));
+}
+
+// A window keeps its composed picture between paints and menus and draws again only the rows
+// whose look changed: after each change it shows what a picture composed from nothing shows.
+TEST(SkinMenuLooks, AKeptWindowPictureShowsEachChange) {
+  TTestClock clock;
+  TMenuWindow w;
+  TMenuItem* root = w.menu->Items();
+  TMenuItem* one = w.Add(root, "One");
+  TMenuItem* two = w.Add(root, "Two");
+  w.Add(root, "-");
+  TMenuItem* three = w.Add(root, "Three");
+  w.Open(Point(300, 200));
+  TBitmap before = w.Window()->Picture();
+  struct TStep {
+    const char* what;
+    std::function<void()> change;
+    bool reopen;
+  };
+  const TStep steps[] = {
+      {"the mouse moves the highlight", [&] { w.HoverRow(clock, w.Window(), 1); }, false},
+      {"an item checked while the menu was closed", [&] { two->Checked = true; }, true},
+      {"a caption changed", [&] { one->Caption = "Eno"; }, true},
+      {"an item disabled", [&] { three->Enabled = false; }, true},
+      {"a key moves the choice", [&] { SimulateKey(VK_DOWN); }, false},
+  };
+  for (const TStep& step : steps) {
+    step.change();
+    if (step.reopen) {
+      w.Engine()->CloseFrom(0);
+      QApplication::processEvents();
+      w.Open(Point(300, 200));
+    }
+    TBitmap kept = w.Window()->Picture();
+    EXPECT_FALSE(SamePixels(kept, before)) << step.what;
+    w.Engine()->InvalidateLooks();  // everything composed again
+    TBitmap fresh = w.Window()->Picture();
+    EXPECT_TRUE(SamePixels(kept, fresh)) << step.what;
+    before = kept;
+  }
 }
 
 // ---- the mouse ----------------------------------------------------------------------------------
