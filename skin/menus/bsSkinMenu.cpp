@@ -788,8 +788,17 @@ void TbsSkinMenu::KeepLook(const std::string& key, const TBitmap& look) {
 }
 
 int TbsSkinMenu::TextWidth(const TFont& font, const std::string& text) {
-  std::string key = font.Name + '\x01' + std::to_string(font.Height) + '\x01' + std::to_string(font.Style) + '\x01' +
-                    std::to_string(font.Charset) + '\x01' + text;
+  // The font's part of the key is made again only when the font is not the last one asked for.
+  if (font.Name != widthFont_.Name || font.Height != widthFont_.Height || font.Style != widthFont_.Style ||
+      font.Charset != widthFont_.Charset || widthFontKey_.empty()) {
+    widthFont_ = font;
+    widthFontKey_ = font.Name + '\x01' + std::to_string(font.Height) + '\x01' + std::to_string(font.Style) + '\x01' +
+                    std::to_string(font.Charset) + '\x01';
+  }
+  std::string key;
+  key.reserve(widthFontKey_.size() + text.size());
+  key += widthFontKey_;
+  key += text;
   auto it = textWidths_.find(key);
   if (it != textWidths_.end()) return it->second;
   if (textWidths_.size() >= kTextWidthCache) textWidths_.clear();

@@ -294,6 +294,8 @@ class TbsSkinMenu : public TComponent {
   // Widths of row texts by font and text. Holds no state of the skin, so it needs no dirty flag;
   // it is emptied when it grows past its bound.
   std::map<std::string, int> textWidths_;
+  TFont widthFont_;           // the font last measured in, and its part of the keys
+  std::string widthFontKey_;
   TBitmap measure_;
   std::map<std::string, TBitmap> rowLooks_;
   bool looksValid_ = true;
