@@ -1,6 +1,7 @@
 #include "bsSkinMenu.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "Forms.h"
@@ -282,9 +283,14 @@ void TbsSkinPopupWindow::ComposePicture() {
   const int w = Width(), h = Height();
   // The frame and background of one size look alike from menu to menu: the menu keeps them (the
   // kept frame is shared until the rows are drawn on the window's copy).
-  char key[112];
-  std::snprintf(key, sizeof key, "frame|%p|%d|%d|%d|%d|%u", static_cast<const void*>(framePicture_), w, h,
-                int(scrolling_), images_ ? glyphColumn_ : -1, menu_->LooksGeneration());
+  const long long numbers[] = {static_cast<long long>(reinterpret_cast<std::uintptr_t>(framePicture_)),
+                               w,
+                               h,
+                               scrolling_,
+                               images_ ? glyphColumn_ : -1,
+                               menu_->LooksGeneration()};
+  std::string key = "frame|";
+  key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
   if (!pictureValid_ || pictureFrame_ != key) {
     if (const TBitmap* frame = menu_->FindLook(key)) {
       picture_ = *frame;

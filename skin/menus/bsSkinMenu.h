@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Classes.h"
@@ -293,7 +294,7 @@ class TbsSkinMenu : public TComponent {
   int itemHeight_ = bsMenuMetrics::kDefaultItemHeight;
   // Widths of row texts by font and text. Holds no state of the skin, so it needs no dirty flag;
   // it is emptied when it grows past its bound.
-  std::map<std::string, int> textWidths_;
+  std::unordered_map<std::string, int> textWidths_;
   TFont widthFont_;           // the font last measured in, and its part of the keys
   std::string widthFontKey_;
   TBitmap measure_;
