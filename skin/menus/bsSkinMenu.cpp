@@ -96,6 +96,8 @@ void TbsSkinPopupWindow::BuildRows(TMenuItem* first, TMenuItem* second, int star
   auto add = [&](TMenuItem* parent, int from) {
     for (int i = std::max(0, from); i < parent->Count(); ++i) {
       TMenuItem* child = parent->Items(i);
+      // A linked action updates its item first: it may show or hide it.
+      child->InitiateAction();
       if (!child->Visible) continue;
       items_.push_back(std::make_unique<TbsSkinMenuItem>(this, child, itemSkin_));
     }

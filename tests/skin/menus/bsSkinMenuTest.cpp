@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Actions.h"
 #include "Forms.h"
 #include "Graphics.h"
 #include "Input.h"
@@ -243,6 +244,46 @@ TEST(SkinMenuLooks, AKeptWindowPictureShowsEachChange) {
     EXPECT_TRUE(SamePixels(kept, fresh)) << step.what;
     before = kept;
   }
+}
+
+// Items linked to actions: the actions update them before the menu builds its rows (an action
+// may hide, show, disable or check its item), and choosing a row runs its action.
+TEST(SkinMenuActions, ActionsUpdateTheirItemsBeforeTheMenuOpensAndRunWhenChosen) {
+  TMenuWindow w;
+  TAction show(&w.form), toggle(&w.form), run(&w.form);
+  bool shown = false;
+  int runs = 0;
+  show.OnUpdate = [&](TComponent*) { show.Visible = shown; };
+  toggle.OnUpdate = [&](TComponent*) {
+    toggle.Enabled = shown;
+    toggle.Checked = !shown;
+  };
+  run.Caption = "&Run";
+  run.OnExecute = [&](TComponent*) { ++runs; };
+  TMenuItem* root = w.menu->Items();
+  w.Add(root, "Shown when asked")->SetAction(&show);
+  w.Add(root, "Toggle")->SetAction(&toggle);
+  w.Add(root, "placeholder")->SetAction(&run);
+
+  w.Open(Point(300, 200));
+  ASSERT_EQ(w.Window()->ItemCount(), 2);
+  EXPECT_EQ(w.Window()->Row(0)->SourceItem()->Caption, "Toggle");
+  EXPECT_FALSE(w.Window()->Row(0)->Selectable());
+  EXPECT_TRUE(w.Window()->Row(0)->SourceItem()->Checked);
+  EXPECT_EQ(w.Window()->Row(1)->SourceItem()->Caption, "&Run");
+  EXPECT_EQ(w.Window()->Selected(), 1);  // the first row that can be chosen
+  SimulateKey(VK_RETURN);
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(w.Engine()->IsOpen());
+
+  shown = true;
+  w.Open(Point(300, 200));
+  ASSERT_EQ(w.Window()->ItemCount(), 3);
+  EXPECT_EQ(w.Window()->Row(0)->SourceItem()->Caption, "Shown when asked");
+  EXPECT_TRUE(w.Window()->Row(1)->Selectable());
+  EXPECT_FALSE(w.Window()->Row(1)->SourceItem()->Checked);
+  SimulateKey('R');  // the action's caption gives the accelerator
+  EXPECT_EQ(runs, 2);
 }
 
 // ---- the mouse ----------------------------------------------------------------------------------
