@@ -193,7 +193,11 @@ TEST(SkinMenuLooks, KeptLooksAreTheSameAndASkinChangeDropsThem) {
 
   auto* ember = new TbsCompressedStoredSkin(&w.form);
   ember->PackFromIniFile(std::string(POINTZERO_FIXTURES) + "/skin/ember/SKIN.INI");
+  // The form passes the skin change on: what the menu keeps is stale even when the new skin's
+  // pictures happen to take the old ones' addresses.
+  const unsigned generation = w.Engine()->LooksGeneration();
   w.data->LoadCompressedStoredSkin(ember);
+  EXPECT_NE(w.Engine()->LooksGeneration(), generation);
   w.Open(Point(300, 200));
   TbsSkinPopupWindow* p = w.Window();
   TBitmap shown = p->Picture();
