@@ -17,8 +17,9 @@
 // Each repetition runs for at least kMinTime seconds of measured time (tens of thousands of
 // openings), and the repetitions of the cases are interleaved in random order (unless the
 // command line says otherwise), so that a change of the machine's load falls on both cases.
-// The offscreen platform warns on every raise of a window (it cannot raise one); the warning is
-// dropped here, as writing it to the terminal costs more than the show itself.
+// The offscreen platform warns on every raise of a window (it cannot raise one; the toolkit
+// raises a tool-tip window as it shows it); the warning is dropped here: written to a terminal
+// or a pipe, it made the figures depend on where the output went.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
