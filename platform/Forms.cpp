@@ -577,7 +577,10 @@ bool TForm::FilterEvent(QObject* watched, QEvent* event, bool& handled) {
     }
     case QEvent::Show: {
       handled = true;
-      bool stop = DispatchEvent(event, WM_SHOWWINDOW, 1, 0);
+      // An MDI child that shows because its MDI form does hears it as a parent's opening, as
+      // a window shown along with its owner does.
+      const LPARAM cause = formStyle_ == fsMDIChild && !mdiShowing_ ? SW_PARENTOPENING : 0;
+      bool stop = DispatchEvent(event, WM_SHOWWINDOW, 1, cause);
       if (Frameless()) {
         try {
           Perform(WM_SYNCPAINT);

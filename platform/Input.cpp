@@ -1,5 +1,7 @@
 #include "Input.h"
 
+#include "Mdi.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
@@ -15,6 +17,7 @@
 #include <map>
 
 #include "Forms.h"
+#include "Mdi.h"
 #include "Text.h"
 
 namespace {
@@ -221,6 +224,10 @@ bool KeyPress(QWidget* receiver, QKeyEvent* ke) {
     m.LParam = data;
     if (RunHooks(target, m)) return true;
   }
+
+  // The MDI keys of an MDI form (Ctrl+F4, Ctrl+F6) come before its shortcuts and the control.
+  if (vk && TranslateMDISysAccel(RootForm(target), vk, (shift ? ssShift : 0) | (ctrl ? ssCtrl : 0) | (alt ? ssAlt : 0)))
+    return true;
 
   // The form's navigation comes before the control, unless the control keeps tabs.
   if (vk == VK_TAB && !alt && !ctrl) {

@@ -430,6 +430,18 @@ void TMDIClient::Resized() {
     ArrangeMinimized();
 }
 
+bool TranslateMDISysAccel(TForm* form, unsigned vk, TShiftState shift) {
+  TMDIClient* client = form ? form->ClientHandle() : nullptr;
+  TForm* child = client ? client->ActiveChild() : nullptr;
+  if (!child || !(shift & ssCtrl) || (shift & ssAlt)) return false;
+  unsigned command = 0;
+  if (vk == VK_F4) command = SC_CLOSE;
+  else if (vk == VK_F6 || vk == VK_TAB) command = (shift & ssShift) ? SC_PREVWINDOW : SC_NEXTWINDOW;
+  if (!command || !child->Enabled()) return false;
+  child->Perform(WM_SYSCOMMAND, command, 0);
+  return true;
+}
+
 TForm* ActiveMDIChildOf(const TMDIClient* client) { return client ? client->ActiveChild() : nullptr; }
 
 // ---- The form's side ----------------------------------------------------------------------------
@@ -527,7 +539,11 @@ void TForm::SetVisible(bool v) {
   TWinControl::SetVisible(v);
   if (formStyle_ != fsMDIChild || !mdiHost_) return;
   // An embedded window has no parent control: the base class leaves its widget alone.
-  if (Widget()) Widget()->setVisible(v);
+  if (Widget()) {
+    mdiShowing_ = true;
+    Widget()->setVisible(v);
+    mdiShowing_ = false;
+  }
   if (v) mdiHost_->ChildShown(this);
   else mdiHost_->ChildHidden(this);
 }
