@@ -424,6 +424,11 @@ bool TMDIClient::FilterEvent(QObject* watched, QEvent* event, bool& handled) {
 
 void TMDIClient::Resized() {
   TWinControl::Resized();
+  // Told more than once of one size (by the toolkit's resize and by SetBounds): what the
+  // program placed after the first time stays.
+  const TSize size{Width(), Height()};
+  if (size == arrangedSize_) return;
+  arrangedSize_ = size;
   for (TForm* c : children_)
     if (ChildState(c) == wsMaximized) FitMaximized(c);
   if (std::any_of(children_.begin(), children_.end(), [this](TForm* c) { return ChildState(c) == wsMinimized; }))

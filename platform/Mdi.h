@@ -96,6 +96,7 @@ class TMDIClient : public TWinControl {
   std::map<const TForm*, TChildState> states_;
   TForm* active_ = nullptr;
   std::unique_ptr<TInputWatch> watch_;
+  TSize arrangedSize_{-1, -1};  // the size the children were last fitted to
 };
 
 // The active child of an MDI client (null when there is none).

@@ -22,7 +22,12 @@ TbsSkinForm* SkinFormOf(TForm* form) {
 
 }  // namespace
 
-std::string TbsSkinForm::CaptionText() const { return form_->Caption(); }
+std::string TbsSkinForm::CaptionText() const {
+  // An MDI main form names its maximized child.
+  if (HasMaximizedChild && form_->FormStyle() == fsMDIForm)
+    if (TbsSkinForm* child = FindMaximizedChild()) return form_->Caption() + " - [" + child->Form()->Caption() + "]";
+  return form_->Caption();
+}
 
 void TbsSkinForm::RunObjectCommand(int command) {
   switch (command) {
@@ -186,6 +191,7 @@ void TbsSkinForm::SetSkinWindowState(TWindowState state) {
 }
 
 TPoint TbsSkinForm::FindMinimizedSlot() {
+  if (form_->FormStyle() == fsMDIChild) return FindMDIMinimizedSlot();
   const int w = MinTrackWidth(), h = MinTrackHeight();
   TRect area;
   GetMonitorArea(form_, true, area);

@@ -1,0 +1,336 @@
+// The skinned form on an MDI main form and its children: the main caption naming the maximized
+// child, the children's flags following the MDI client, minimized children at their slots,
+// refitting on the client's resize, the window menu's child items, Ctrl+F4 and maximizing to the
+// whole screen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Forms.h"
+#include "Input.h"
+#include "Mdi.h"
+#include "Menus.h"
+#include "Toolkit.h"
+#include "bsSkinData.h"
+#include "bsSkinForm.h"
+#include "bsUtils.h"
+
+namespace {
+
+std::string ProductSkinIni() { return std::string(POINTZERO_FIXTURES) + "/../../assets/skin/SKIN.INI"; }
+
+// A skinned MDI main form 640 x 480 with a bar on top, a window menu and skinned children.
+struct TSkinnedMdi {
+  TForm* previousMain = Application()->MainForm();
+  TForm main{nullptr};
+  TbsSkinForm* sf = nullptr;
+  TbsSkinData* data = nullptr;
+  TbsCompressedStoredSkin* stored = nullptr;
+  TWinControl bar{nullptr};
+  TMainMenu* menu = nullptr;
+  TMenuItem* windowMenu = nullptr;
+
+  explicit TSkinnedMdi(bool skinned = true) {
+    Application()->SetMainForm(&main);
+    main.SetName("Main");
+    main.SetCaption("Main");
+    main.SetBounds(100, 100, 640, 480);
+    main.SetFormStyle(fsMDIForm);
+    bar.SetParent(&main);
+    bar.SetHeight(20);
+    bar.SetAlign(alTop);
+    sf = new TbsSkinForm(&main);
+    if (skinned) {
+      data = new TbsSkinData(&main);
+      stored = new TbsCompressedStoredSkin(&main);
+      stored->PackFromIniFile(ProductSkinIni());
+      sf->SetSkinData(data);
+      data->LoadCompressedStoredSkin(stored);
+    }
+    menu = new TMainMenu(&main);
+    windowMenu = new TMenuItem(&main);
+    windowMenu->Caption = "&Window";
+    menu->Items()->Add(windowMenu);
+    main.WindowMenu = windowMenu;
+    main.Show();
+    QApplication::processEvents();
+  }
+  ~TSkinnedMdi() {
+    while (main.MDIChildCount() > 0) delete main.MDIChildren(0);
+    Application()->SetMainForm(previousMain);
+  }
+  TbsSkinForm* Child(const std::string& name, TRect bounds = Bounds(10, 10, 240, 180)) {
+    auto* f = new TForm(&main);
+    f->SetName(name);
+    f->SetCaption(name);
+    f->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    f->SetFormStyle(fsMDIChild);
+    auto* csf = new TbsSkinForm(f);
+    csf->SetSkinData(data);
+    f->Show();
+    QApplication::processEvents();
+    return csf;
+  }
+  TMDIClient* Client() { return main.ClientHandle(); }
+  std::vector<std::string> ItemNames() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < windowMenu->Count(); ++i)
+      out.push_back(windowMenu->Items(i)->Name() + (windowMenu->Items(i)->Checked ? "*" : ""));
+    return out;
+  }
+  TMenuItem* Item(const std::string& name) {
+    for (int i = 0; i < windowMenu->Count(); ++i)
+      if (windowMenu->Items(i)->Name() == name) return windowMenu->Items(i);
+    return nullptr;
+  }
+};
+
+// The flags of the children's skinned forms, as "name:state" ("n", "max", "min").
+std::string States(TSkinnedMdi& p) {
+  std::string out;
+  for (int i = 0; i < p.main.MDIChildCount(); ++i) {
+    TForm* c = p.main.MDIChildren(i);
+    TbsSkinForm* s = TbsSkinForm::SkinFormOf(c);
+    if (!out.empty()) out += " ";
+    out += c->Name() + ":" + (s->Maximized ? "max" : s->Minimized ? "min" : "n");
+  }
+  return out;
+}
+
+// The pixels of the form's frame above its client (the caption band), as painted last.
+std::vector<TColor> CaptionBand(TForm& f) {
+  const TBitmap& img = f.FrameImage();
+  std::vector<TColor> out;
+  for (int y = 0; y < f.WindowClientRect().Top; ++y)
+    for (int x = 0; x < f.Width(); ++x) out.push_back(img.Pixel(x, y));
+  return out;
+}
+
+}  // namespace
+
+TEST(SkinFormMdi, TheMainCaptionNamesTheMaximizedChild) {
+  for (bool skinned : {true, false}) {
+    SCOPED_TRACE(skinned ? "skinned" : "plain");
+    TSkinnedMdi p(skinned);
+    TbsSkinForm* a = p.Child("A");
+    TbsSkinForm* b = p.Child("B", Bounds(40, 40, 240, 180));
+    EXPECT_EQ(p.sf->CaptionText(), "Main");
+    const std::vector<TColor> before = CaptionBand(p.main);
+
+    b->SetSkinWindowState(wsMaximized);
+    EXPECT_TRUE(p.sf->HasMaximizedChild);
+    EXPECT_EQ(p.sf->CaptionText(), "Main - [B]");
+    EXPECT_NE(CaptionBand(p.main), before) << "the frame was painted with the new caption";
+
+    b->Form()->SetCaption("Report");
+    EXPECT_EQ(p.sf->CaptionText(), "Main - [Report]");
+
+    // The maximized state goes with the activation: the caption follows.
+    p.Client()->Perform(WM_MDIACTIVATE, WPARAM(a->Form()));
+    EXPECT_EQ(p.sf->CaptionText(), "Main - [A]");
+
+    a->SetSkinWindowState(wsNormal);
+    EXPECT_FALSE(p.sf->HasMaximizedChild);
+    EXPECT_EQ(p.sf->CaptionText(), "Main");
+  }
+}
+
+TEST(SkinFormMdi, EveryChildFollowsTheStateTheMdiClientGivesIt) {
+  TSkinnedMdi p;
+  TbsSkinForm* a = p.Child("A");
+  TbsSkinForm* b = p.Child("B", Bounds(40, 40, 240, 180));
+  TbsSkinForm* c = p.Child("C", Bounds(70, 70, 240, 180));
+  const TRect area = TbsSkinForm::MDIClientArea();
+  EXPECT_EQ(area, Rect(0, 0, p.Client()->Width(), p.Client()->Height()));
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* states;  // z-order, active first
+    bool mainHasMaximized;
+  };
+  const Step steps[] = {
+      {"maximize C", [&] { c->SetSkinWindowState(wsMaximized); }, "C:max B:n A:n", true},
+      {"activate B: the maximized state moves to it", [&] { p.Client()->Perform(WM_MDIACTIVATE, WPARAM(b->Form())); },
+       "B:max C:n A:n", true},
+      {"maximize A: B is restored", [&] { a->SetSkinWindowState(wsMaximized); }, "A:max B:n C:n", true},
+      {"next child", [&] { p.main.Next(); }, "B:max C:n A:n", true},
+      {"the client's own maximize", [&] { p.Client()->Perform(WM_MDIMAXIMIZE, WPARAM(c->Form())); },
+       "C:max B:n A:n", true},
+      {"tile restores it", [&] { p.main.Tile(); }, "C:n B:n A:n", false},
+      {"the child's minimize command", [&] { c->Form()->Perform(WM_SYSCOMMAND, SC_MINIMIZE); }, "B:n C:min A:n",
+       false},
+      {"the client's restore", [&] { p.Client()->Perform(WM_MDIRESTORE, WPARAM(c->Form())); }, "B:n C:n A:n", false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    EXPECT_EQ(States(p), s.states);
+    EXPECT_EQ(p.sf->HasMaximizedChild, s.mainHasMaximized);
+    for (TbsSkinForm* sf : {a, b, c}) {
+      EXPECT_EQ(sf->Form()->WindowState(), sf->SkinWindowState()) << sf->Form()->Name();
+      if (sf->Maximized) {
+        EXPECT_EQ(sf->Form()->BoundsRect(), area);
+        EXPECT_EQ(sf->Form()->WindowClientRect(), area) << "maximized, the whole window is client";
+      } else if (!sf->Minimized) {
+        EXPECT_GT(sf->Form()->WindowClientRect().Top, 0) << sf->Form()->Name() << " has its frame again";
+      }
+    }
+  }
+}
+
+TEST(SkinFormMdi, MinimizedChildrenLineUpFromTheBottomLeftAtTheFramesSize) {
+  TSkinnedMdi p;
+  TbsSkinForm* a = p.Child("A", Bounds(10, 10, 240, 180));
+  TbsSkinForm* b = p.Child("B", Bounds(40, 40, 240, 180));
+  TbsSkinForm* c = p.Child("C", Bounds(70, 70, 240, 180));
+  const int w = a->MinTrackWidth(), h = p.data->Picture->Height() - RectHeight(p.data->ClientRect);
+  const int perRow = p.Client()->Width() / w;
+  ASSERT_GE(perRow, 2);
+  a->SetSkinWindowState(wsMinimized);
+  EXPECT_EQ(a->MinTrackWidth(), p.data->Picture->Width()) << "minimized: the frame picture's width";
+  EXPECT_EQ(a->MinTrackHeight(), h) << "and the frame's own height";
+  b->SetSkinWindowState(wsMinimized);
+  c->Form()->Perform(WM_SYSCOMMAND, SC_MINIMIZE);  // the client minimizes it: placed all the same
+  const int bottom = p.Client()->Height() - h;
+  EXPECT_EQ(a->Form()->BoundsRect(), Bounds(0, bottom, w, h));
+  EXPECT_EQ(b->Form()->BoundsRect(), Bounds(w, bottom, w, h));
+  EXPECT_EQ(c->Form()->BoundsRect(), perRow > 2 ? Bounds(2 * w, bottom, w, h) : Bounds(0, bottom - h, w, h));
+
+  // A narrower client puts the third one on the row above; a lower one moves them all down.
+  // Which child takes which slot follows the z-order; the slots are what counts.
+  p.main.SetBounds(100, 100, 2 * w + 10, 400);
+  const int bottom2 = p.Client()->Height() - h;
+  auto taken = [&] {
+    std::set<std::pair<int, int>> out;
+    for (TbsSkinForm* s : {a, b, c}) {
+      EXPECT_EQ(s->Form()->Width(), w);
+      EXPECT_EQ(s->Form()->Height(), h);
+      out.insert({s->Form()->Left(), s->Form()->Top()});
+    }
+    return out;
+  };
+  EXPECT_EQ(taken(), (std::set<std::pair<int, int>>{{0, bottom2}, {w, bottom2}, {0, bottom2 - h}}));
+
+  // Restored, a child has its old bounds; minimized again, it takes the slot it left.
+  const TPoint left{b->Form()->Left(), b->Form()->Top()};
+  b->SetSkinWindowState(wsNormal);
+  EXPECT_EQ(b->Form()->BoundsRect(), Bounds(40, 40, 240, 180));
+  b->SetSkinWindowState(wsMinimized);
+  EXPECT_EQ(b->Form()->BoundsRect(), Bounds(left.X, left.Y, w, h));
+}
+
+TEST(SkinFormMdi, AMaximizedChildIsRefittedWhenTheClientAreaChanges) {
+  TSkinnedMdi p;
+  TbsSkinForm* a = p.Child("A");
+  a->SetSkinWindowState(wsMaximized);
+  struct Change {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Change changes[] = {
+      {"the main form grows", [&] { p.main.SetBounds(100, 100, 700, 520); }},
+      {"the bar grows", [&] { p.bar.SetHeight(40); }},
+      {"the bar goes", [&] { p.bar.SetVisible(false); }},
+      {"another skin is loaded", [&] { p.data->LoadCompressedStoredSkin(p.stored); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.act();
+    EXPECT_EQ(a->Form()->BoundsRect(), TbsSkinForm::MDIClientArea());
+    EXPECT_EQ(TbsSkinForm::MDIClientArea(), Rect(0, 0, p.main.ClientWidth(), p.main.ClientHeight() -
+                                                                                   (p.bar.Visible() ? p.bar.Height() : 0)));
+  }
+  // The message on its own fits a maximized child, and leaves a normal one alone.
+  a->Form()->SetBounds(5, 5, 100, 100);
+  a->Form()->Perform(WM_SKINFORM_FITMDICHILD, 0, 0);
+  EXPECT_EQ(a->Form()->BoundsRect(), TbsSkinForm::MDIClientArea());
+  a->SetSkinWindowState(wsNormal);
+  const TRect normal = a->Form()->BoundsRect();
+  a->Form()->Perform(WM_SKINFORM_FITMDICHILD, 0, 0);
+  EXPECT_EQ(a->Form()->BoundsRect(), normal);
+}
+
+TEST(SkinFormMdi, TheWindowMenuListsTheChildrenAndItsItemsBringThemBack) {
+  TSkinnedMdi p;
+  TbsSkinForm* a = p.Child("A");
+  TbsSkinForm* b = p.Child("B", Bounds(40, 40, 240, 180));
+  EXPECT_EQ(p.ItemNames(), (std::vector<std::string>{"A_SFCHILDITEM", "B_SFCHILDITEM*"}));
+  EXPECT_EQ(p.Item("A_SFCHILDITEM")->Caption, "A");
+
+  p.Client()->Perform(WM_MDIACTIVATE, WPARAM(a->Form()));
+  EXPECT_EQ(p.ItemNames(), (std::vector<std::string>{"A_SFCHILDITEM*", "B_SFCHILDITEM"}));
+
+  a->Form()->SetCaption("Accounts");
+  EXPECT_EQ(p.Item("A_SFCHILDITEM")->Caption, "Accounts");
+
+  // Minimized, its item restores it and makes it the active child.
+  a->SetSkinWindowState(wsMinimized);
+  EXPECT_EQ(p.main.ActiveMDIChild(), b->Form());
+  p.Item("A_SFCHILDITEM")->Click();
+  EXPECT_FALSE(a->Minimized);
+  EXPECT_EQ(a->Form()->BoundsRect(), Bounds(10, 10, 240, 180));
+  EXPECT_EQ(p.main.ActiveMDIChild(), a->Form());
+
+  // Hidden, its item goes; shown, it comes back at the end.
+  b->Form()->Hide();
+  EXPECT_EQ(p.ItemNames(), (std::vector<std::string>{"A_SFCHILDITEM*"}));
+  b->Form()->Show();
+  EXPECT_EQ(p.ItemNames(), (std::vector<std::string>{"A_SFCHILDITEM", "B_SFCHILDITEM*"}));
+  // Freed, too; the main form's own items stay.
+  auto* own = new TMenuItem(nullptr);
+  own->SetName("TileItem");
+  p.windowMenu->Insert(0, own);
+  delete b->Form();
+  EXPECT_EQ(p.ItemNames(), (std::vector<std::string>{"TileItem", "A_SFCHILDITEM*"}));
+}
+
+TEST(SkinFormMdi, CtrlF4ClosesTheActiveSkinnedChildAsItsSystemMenuSays) {
+  TSkinnedMdi p;
+  TbsSkinForm* a = p.Child("A");
+  TbsSkinForm* b = p.Child("B", Bounds(40, 40, 240, 180));
+  TMenuItem* items = b->SystemMenuItems();
+  TMenuItem* close = items->Items(items->Count() - 1);
+  EXPECT_EQ(close->Name(), "SF_CLOSE");
+  EXPECT_EQ(close->ShortCut, ShortCut(VK_F4, ssCtrl));
+  std::vector<std::string> closed;
+  for (TbsSkinForm* s : {a, b})
+    s->Form()->OnClose = [&closed, f = s->Form()](TComponent*, TCloseAction& action) {
+      closed.push_back(f->Name());
+      action = caFree;
+    };
+  b->SetSkinWindowState(wsMaximized);
+  ActivateForm(&p.main);
+  QApplication::processEvents();
+  SimulateKey(VK_F4, ssCtrl);
+  QApplication::processEvents();  // a freed child goes once the key is over
+  EXPECT_EQ(closed, std::vector<std::string>{"B"});
+  EXPECT_EQ(p.main.MDIChildCount(), 1);
+  EXPECT_TRUE(a->Maximized) << "the child activated next takes the maximized state";
+  EXPECT_TRUE(p.sf->HasMaximizedChild);
+  EXPECT_EQ(p.sf->CaptionText(), "Main - [A]");
+  EXPECT_EQ(p.ItemNames(), (std::vector<std::string>{"A_SFCHILDITEM*"}));
+  EXPECT_TRUE(p.main.Visible());
+}
+
+TEST(SkinFormMdi, MaximizeOnFullScreenTakesTheMonitorForTheMainFormAndTheClientForAChild) {
+  TSkinnedMdi p;
+  TbsSkinForm* a = p.Child("A");
+  a->MaximizeOnFullScreen = true;
+  a->SetSkinWindowState(wsMaximized);
+  EXPECT_EQ(a->Form()->BoundsRect(), TbsSkinForm::MDIClientArea()) << "a child fills the MDI client all the same";
+
+  p.sf->MaximizeOnFullScreen = true;
+  p.sf->SetSkinWindowState(wsMaximized);
+  TRect monitor;
+  GetMonitorArea(&p.main, false, monitor);
+  EXPECT_EQ(p.main.BoundsRect(), monitor);
+  EXPECT_EQ(a->Form()->BoundsRect(), TbsSkinForm::MDIClientArea()) << "and follows the main form's new size";
+  EXPECT_EQ(a->Form()->Width(), p.main.ClientWidth());
+  p.sf->SetSkinWindowState(wsNormal);
+  EXPECT_EQ(p.main.BoundsRect(), Bounds(100, 100, 640, 480));
+  EXPECT_EQ(a->Form()->BoundsRect(), TbsSkinForm::MDIClientArea());
+}
