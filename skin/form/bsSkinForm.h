@@ -271,7 +271,8 @@ class TbsSkinForm : public TComponent {
   // Caption double-click: restore, maximize, or roll up / down.
   void CaptionDoubleClick();
   // A window about to show keeps its designed position, moved (and, larger than the work area,
-  // sized) into the work area of its monitor so that its caption and buttons are on screen.
+  // sized) into the work area of its monitor (an MDI child: into MDIClientArea) so that its
+  // caption and buttons are on screen.
   void KeepOnWorkArea();
   // Moves left/top to an edge of the work area when closer than MagneticSize.
   void SnapToEdges(int& left, int& top);
@@ -330,6 +331,9 @@ class TbsSkinForm : public TComponent {
   void CheckWindowMenuItems();
   // The MDI client of an MDI main form, whose WM_SIZE refits the children.
   void HookMDIClient();
+  // The MDI client's background: the skin's MDI picture tiled, else the form's client
+  // background; without a skin the application work space colour; the logo over it.
+  void PaintMDIClientBackground(TCanvas* canvas);
   TMDIClient* hookedClient_ = nullptr;
   TWndMethod previousClientProc_;
   bool minimizedSlotPending_ = false;

@@ -11,6 +11,7 @@
 #include "Mdi.h"
 #include "Menus.h"
 #include "bsSkinForm.h"
+#include "bsUtils.h"
 
 namespace {
 
@@ -155,9 +156,47 @@ void TbsSkinForm::HookMDIClient() {
   FreeNotification(client);
   previousClientProc_ = client->WindowProc;
   client->WindowProc = [this](TMessage& m) {
+    if (m.Msg == WM_ERASEBKGND && m.WParam && !Destroying()) {
+      PaintMDIClientBackground(reinterpret_cast<TCanvas*>(m.WParam));
+      m.Result = 1;
+      return;
+    }
     if (previousClientProc_) previousClientProc_(m);
-    if (m.Msg == WM_SIZE && !Destroying() && !form_->Destroying()) RefitChildren();
+    if (m.Msg == WM_SIZE && !Destroying() && !form_->Destroying()) {
+      RefitChildren();
+      if (!LogoBitMap.Empty() && hookedClient_) hookedClient_->Invalidate();
+    }
   };
+  client->Invalidate();
+}
+
+void TbsSkinForm::PaintMDIClientBackground(TCanvas* canvas) {
+  const int cw = hookedClient_->ClientWidth(), ch = hookedClient_->ClientHeight();
+  const TRect client = Rect(0, 0, cw, ch);
+  auto tile = [&](const TBitmap& t) {
+    if (cw <= 0 || ch <= 0 || t.Empty()) return;
+    for (int x = 0; x < cw; x += t.Width())
+      for (int y = 0; y < ch; y += t.Height()) canvas->Draw(x, y, t);
+  };
+  const TbsSkinData* d = skinned_ ? skinData_ : nullptr;
+  TBitmap* picture = d ? d->ActivePicture(d->MdiBgPictureIndex >= 0 ? d->MdiBgPictureIndex : d->BgPictureIndex)
+                       : nullptr;
+  if (picture) {
+    tile(*picture);
+  } else if (d && !IsNullRect(d->ClientRect)) {
+    // The skin's client part, as the form's own client background.
+    TBitmap t;
+    t.SetPixelFormat(pf24bit);
+    t.SetSize(RectWidth(d->ClientRect), RectHeight(d->ClientRect));
+    t.Canvas()->CopyRect(Rect(0, 0, t.Width(), t.Height()), *d->Picture->Canvas(), d->ClientRect);
+    tile(t);
+  } else {
+    canvas->Brush.Style = bsSolid;
+    canvas->Brush.Color = d ? clBtnFace : clAppWorkSpace;
+    canvas->FillRect(client);
+    if (d) return;
+  }
+  DrawLogo(canvas, cw, ch);
 }
 
 void TbsSkinForm::AddWindowMenuItem() {

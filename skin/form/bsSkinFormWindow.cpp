@@ -245,7 +245,9 @@ void TbsSkinForm::CaptionDoubleClick() {
 void TbsSkinForm::KeepOnWorkArea() {
   if (Maximized || Minimized || form_->Parent()) return;
   TRect area;
-  GetMonitorArea(form_, true, area);
+  // An MDI child is kept on its MDI client's area.
+  if (form_->FormStyle() == fsMDIChild) area = MDIClientArea();
+  else GetMonitorArea(form_, true, area);
   if (area.Width() <= 0 || area.Height() <= 0) return;
   const int width = std::min(form_->Width(), area.Width()), height = std::min(form_->Height(), area.Height());
   int left = std::clamp(form_->Left(), area.Left, area.Right - width);
