@@ -984,6 +984,13 @@ void TbsSkinForm::PaintClientBackground(TCanvas* canvas) {
 // ---- hit testing --------------------------------------------------------------------------------
 
 TPoint TbsSkinForm::ScreenToWindow(TPoint screen) const {
+  if (form_->FormStyle() == fsMDIChild) {
+    // An MDI child's bounds are in its MDI client: its window lies on screen where its client
+    // does, less the frame above and left of it.
+    const TPoint client = form_->ClientOrigin();
+    const TRect inWindow = form_->WindowClientRect();
+    return TPoint{screen.X - (client.X - inWindow.Left), screen.Y - (client.Y - inWindow.Top)};
+  }
   return TPoint{screen.X - form_->Left(), screen.Y - form_->Top()};
 }
 

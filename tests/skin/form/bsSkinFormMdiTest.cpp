@@ -334,3 +334,55 @@ TEST(SkinFormMdi, MaximizeOnFullScreenTakesTheMonitorForTheMainFormAndTheClientF
   EXPECT_EQ(p.main.BoundsRect(), Bounds(100, 100, 640, 480));
   EXPECT_EQ(a->Form()->BoundsRect(), TbsSkinForm::MDIClientArea());
 }
+
+TEST(SkinFormMdi, AMinimizedChildLeavesTheClientsBackgroundWhereItWas) {
+  TSkinnedMdi p;
+  TbsSkinForm* a = p.Child("A", Bounds(300, 20, 240, 180));
+  p.main.Repaint();
+  QApplication::processEvents();
+  const TPoint at = p.Client()->ClientToScreen(TPoint{300 + 120, 20 + 90});
+  const TPoint mainAt = p.main.ClientToScreen(TPoint{0, 0});
+  const TPoint inMain{at.X - mainAt.X + p.main.WindowClientRect().Left, at.Y - mainAt.Y + p.main.WindowClientRect().Top};
+  const TColor shown = TColor(p.main.GrabWindow().pixel(inMain.X, inMain.Y) & 0xFFFFFF);
+  a->SetSkinWindowState(wsMinimized);
+  QApplication::processEvents();
+  const QImage after = p.main.GrabWindow();
+  const QRgb left = after.pixel(inMain.X, inMain.Y);
+  const TColor background = p.data->Picture->Pixel(p.data->ClientRect.Left + 2, p.data->ClientRect.Top + 2);
+  EXPECT_EQ(QColor(left), QColor(GetRValue(background), GetGValue(background), GetBValue(background)))
+      << "was " << std::hex << shown;
+}
+
+TEST(SkinFormMdi, AChildsCaptionButtonsTakeAClickWhereverTheMainFormIs) {
+  for (TPoint mainAt : {TPoint{100, 100}, TPoint{0, 0}, TPoint{37, 211}}) {
+    SCOPED_TRACE(mainAt.X);
+    TSkinnedMdi p;
+    p.main.SetBounds(mainAt.X, mainAt.Y, 640, 480);
+    TbsSkinForm* a = p.Child("A", Bounds(60, 30, 240, 180));
+    TbsActiveSkinObject* minimize = nullptr;
+    for (auto& o : a->FrameObjects)
+      if (o->Visible && o->Command() == cmMinimize) minimize = o.get();
+    ASSERT_NE(minimize, nullptr);
+    const TRect r = minimize->ObjectRect;
+    const TRect client = a->Form()->WindowClientRect();
+    // The button's middle in the child's client coordinates (above the client: the frame).
+    const TPoint at{(r.Left + r.Right) / 2 - client.Left, (r.Top + r.Bottom) / 2 - client.Top};
+    SimulateMouse(a->Form(), WM_MOUSEMOVE, at);
+    SimulateMouse(a->Form(), WM_LBUTTONDOWN, at);
+    SimulateMouse(a->Form(), WM_LBUTTONUP, at);
+    EXPECT_TRUE(a->Minimized);
+  }
+}
+
+TEST(SkinFormMdi, AChildsFrameObjectsAreOnScreenWhereTheChildShowsThem) {
+  TSkinnedMdi p;
+  p.main.SetBounds(37, 211, 640, 480);
+  TbsSkinForm* a = p.Child("A", Bounds(60, 30, 240, 180));
+  for (auto& o : a->FrameObjects) {
+    if (!o->Visible) continue;
+    const TRect r = a->ObjectScreenRect(o.get());
+    const TRect client = a->Form()->WindowClientRect();
+    const TPoint expected = a->Form()->ClientToScreen(TPoint{o->ObjectRect.Left - client.Left, o->ObjectRect.Top - client.Top});
+    EXPECT_EQ(TPoint(r.Left, r.Top), expected);
+  }
+}
