@@ -724,9 +724,10 @@ void TForm::DefaultHandler(TMessage& msg) {
       return;
     }
     case WM_NCLBUTTONDBLCLK:
-      // Only a form that offers the maximize box maximizes from its caption.
+      // Only a form that offers the maximize box maximizes from its caption (and restores from
+      // it when maximized or, an MDI child, minimized).
       if (int(msg.WParam) == HTCAPTION && (BorderIcons & biMaximize) && (style_ & WS_MAXIMIZEBOX))
-        Perform(WM_SYSCOMMAND, Widget() && Widget()->isMaximized() ? SC_RESTORE : SC_MAXIMIZE, msg.LParam);
+        Perform(WM_SYSCOMMAND, WindowState() != wsNormal ? SC_RESTORE : SC_MAXIMIZE, msg.LParam);
       return;
     case WM_SYSCOMMAND: {
       const unsigned cmd = unsigned(msg.WParam) & 0xFFF0u;

@@ -706,6 +706,8 @@ bool TForm::MDIChildDefault(TMessage& msg) {
         default: return false;
       }
     case WM_NCLBUTTONDBLCLK:
+      // A child that draws its own frame has the form's rule (the maximize box decides).
+      if (!(style_ & WS_CAPTION)) return false;
       if (int(msg.WParam) != HTCAPTION) return true;
       if (minimized) Perform(WM_SYSCOMMAND, SC_RESTORE, msg.LParam);
       else if ((BorderIcons & biMaximize) && (style_ & WS_MAXIMIZEBOX)) Perform(WM_SYSCOMMAND, SC_MAXIMIZE, msg.LParam);

@@ -81,13 +81,11 @@ void TbsSkinForm::FollowMDIState() {
   const bool wasMaximized = Maximized;
   Maximized = state == wsMaximized;
   Minimized = state == wsMinimized;
-  if (Maximized) {
-    // No frame of its own while maximized: nothing of it stays hot.
-    ResetObjectStates();
-    ClearHotObject();
-  } else if (!Minimized) {
-    StartHoverTimer();
-  }
+  // The frame moves from under the mouse (or goes, maximized): nothing of it stays hot; the
+  // hover tracking starts again where the frame is.
+  ResetObjectStates();
+  ClearHotObject();
+  if (!Maximized) StartHoverTimer();
   if (Minimized) minimizedSlotPending_ = true;
   RestoreBounds = TRect{};  // the client keeps the bounds to come back to
   RepaintFrame();

@@ -421,6 +421,18 @@ TEST(Mdi, AFramelessChildHasItsOwnNonClientMessagesAndMovesAndSizesInsideTheClie
   c.form->SetWindowState(wsMaximized);
   EXPECT_EQ(c.form->BoundsRect(), p.ClientArea());
   EXPECT_EQ(c.form->WindowClientRect(), Rect(10, 20, 640 - 10, 439 - 10));
+
+  // A double click on its own caption: the maximize box decides, as for any form; without it
+  // the default procedure leaves the state alone (a form drawing its own frame decides itself).
+  c.form->SetWindowState(wsMinimized);
+  c.form->Perform(WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  EXPECT_EQ(c.form->WindowState(), wsNormal);
+  c.form->Perform(WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  EXPECT_EQ(c.form->WindowState(), wsMaximized);
+  c.form->BorderIcons = biSystemMenu | biMinimize;
+  c.form->SetWindowState(wsMinimized);
+  c.form->Perform(WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  EXPECT_EQ(c.form->WindowState(), wsMinimized);
 }
 
 TEST(Mdi, TheDefaultChildFrameFollowsActivationAndItsButtonsAct) {

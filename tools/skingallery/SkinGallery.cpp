@@ -558,6 +558,13 @@ TGalleryMainForm::TGalleryMainForm(TComponent* owner) : TForm(owner) {
   // Closing the page puts it away (the skin and every piece live on it); the empty windows go.
   Page->OnClose = [](TComponent*, TCloseAction& action) { action = caMinimize; };
   Page->Show();
+  // Once the window has its size on the screen, the page leaves the bottom row of the client to
+  // the minimized windows, which would be behind it otherwise; it scrolls what it cannot show.
+  OnShow = [this](TComponent*) {
+    const int row = Page->SkinForm->MinTrackHeight();
+    const int room = TbsSkinForm::MDIClientArea().Height() - row - Page->Top();
+    if (room >= row && Page->Height() > room) Page->SetHeight(room);
+  };
 }
 
 TGalleryMainForm::~TGalleryMainForm() {

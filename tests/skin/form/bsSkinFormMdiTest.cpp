@@ -386,3 +386,21 @@ TEST(SkinFormMdi, AChildsFrameObjectsAreOnScreenWhereTheChildShowsThem) {
     EXPECT_EQ(TPoint(r.Left, r.Top), expected);
   }
 }
+
+TEST(SkinFormMdi, ADoubleClickOnAMinimizedChildsCaptionRestoresIt) {
+  TSkinnedMdi p;
+  TbsSkinForm* a = p.Child("A", Bounds(60, 30, 240, 180));
+  a->SetSkinWindowState(wsMinimized);
+  TbsActiveSkinObject* caption = nullptr;
+  for (auto& o : a->FrameObjects)
+    if (o->Visible && o->IsCaptionObject()) caption = o.get();
+  ASSERT_NE(caption, nullptr);
+  const TPoint at = a->ScreenToWindow(TPoint{0, 0});
+  const TRect r = caption->ObjectRect;
+  const LPARAM screen = MakeLParam((r.Left + r.Right) / 2 - at.X, (r.Top + r.Bottom) / 2 - at.Y);
+  ASSERT_EQ(a->Form()->Perform(WM_NCHITTEST, 0, screen), HTCAPTION);
+  a->Form()->Perform(WM_NCLBUTTONDBLCLK, HTCAPTION, screen);
+  EXPECT_FALSE(a->Minimized);
+  EXPECT_FALSE(a->Maximized) << "restored, not maximized as well";
+  EXPECT_EQ(a->Form()->BoundsRect(), Bounds(60, 30, 240, 180));
+}
