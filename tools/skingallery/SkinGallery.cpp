@@ -560,10 +560,21 @@ TGalleryMainForm::TGalleryMainForm(TComponent* owner) : TForm(owner) {
   Page->Show();
   // Once the window has its size on the screen, the page leaves the bottom row of the client to
   // the minimized windows, which would be behind it otherwise; it scrolls what it cannot show.
+  // The windows opened before keep on the client too.
   OnShow = [this](TComponent*) {
     const int row = Page->SkinForm->MinTrackHeight();
     const int room = TbsSkinForm::MDIClientArea().Height() - row - Page->Top();
     if (room >= row && Page->Height() > room) Page->SetHeight(room);
+    for (int i = 0; i < MDIChildCount(); ++i) {
+      TForm* c = MDIChildren(i);
+      TbsSkinForm* sf = TbsSkinForm::SkinFormOf(c);
+      if (c == Page || !sf) continue;
+      // A maximized one comes back inside the client when it is restored.
+      const bool maximized = sf->Maximized;
+      if (maximized) sf->SetSkinWindowState(wsNormal);
+      KeepInClient(c);
+      if (maximized) sf->SetSkinWindowState(wsMaximized);
+    }
   };
 }
 
@@ -581,12 +592,24 @@ TForm* TGalleryMainForm::NewWindow() {
   f->SetColor(clWindow);
   const int shift = (windowsMade_ - 1) % 8 * kNewWindowStep;
   f->SetBounds(kNewWindowLeft + shift, kNewWindowTop + shift, kNewWindowWidth, kNewWindowHeight);
+  if (Visible()) KeepInClient(f);
   f->SetFormStyle(fsMDIChild);
   f->OnClose = [](TComponent*, TCloseAction& action) { action = caFree; };
   auto* sf = new TbsSkinForm(f);
   sf->SetSkinData(Page->SkinData);
   f->Show();
   return f;
+}
+
+void TGalleryMainForm::KeepInClient(TForm* child) {
+  TbsSkinForm* sf = TbsSkinForm::SkinFormOf(child);
+  if (sf && (sf->Maximized || sf->Minimized)) return;
+  const TRect area = TbsSkinForm::MDIClientArea();
+  const int width = std::min(child->Width(), area.Width()), height = std::min(child->Height(), area.Height());
+  const int left = std::clamp(child->Left(), 0, std::max(0, area.Width() - width));
+  const int top = std::clamp(child->Top(), 0, std::max(0, area.Height() - height));
+  if (left != child->Left() || top != child->Top() || width != child->Width() || height != child->Height())
+    child->SetBounds(left, top, width, height);
 }
 
 int SkinGalleryMain(int argc, char** argv) {

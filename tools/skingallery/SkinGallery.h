@@ -195,6 +195,8 @@ class TGalleryMainForm : public TForm {
 
   // "File, New window": an empty skinned child, active; closing it frees it.
   TForm* NewWindow();
+  // Moves (and, larger than the client, sizes) a normal child into the MDI client's area.
+  void KeepInClient(TForm* child);
 
   static constexpr int kWidth = 900;
   static constexpr int kHeight = 700;
