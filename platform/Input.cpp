@@ -162,6 +162,14 @@ TForm* RootForm(TControl* c) {
   return dynamic_cast<TForm*>(ControlOfWidget(c->Widget()->window()));
 }
 
+// The form a control is on: its nearest form (an MDI child's controls are on the child), where
+// the tab order and the accelerators of the dialog manager live.
+TForm* ParentForm(TControl* c) {
+  for (TControl* at = c; at; at = at->Parent())
+    if (auto* f = dynamic_cast<TForm*>(at)) return f;
+  return RootForm(c);
+}
+
 bool SendKeyMessage(TControl* target, QEvent* event, unsigned msg, WPARAM w, LPARAM l, bool& defaulted) {
   TMessage m;
   m.Msg = msg;
@@ -197,7 +205,7 @@ bool OfferDialogChar(TWinControl* parent, unsigned char c, LPARAM data) {
 bool DialogChar(TControl* target, unsigned char c, LPARAM data, bool alt) {
   if (c < 0x20 || c >= 0x80) return false;  // control characters and double-byte halves
   if (!alt && (target->Perform(WM_GETDLGCODE, 0, 0) & (DLGC_WANTCHARS | DLGC_WANTALLKEYS))) return false;
-  TForm* f = RootForm(target);
+  TForm* f = ParentForm(target);
   return f && OfferDialogChar(f, c, data);
 }
 
@@ -233,7 +241,7 @@ bool KeyPress(QWidget* receiver, QKeyEvent* ke) {
   if (vk == VK_TAB && !alt && !ctrl) {
     const LRESULT code = target->Perform(WM_GETDLGCODE, vk, 0);
     if (!(code & (DLGC_WANTTAB | DLGC_WANTALLKEYS))) {
-      if (TForm* f = RootForm(target)) SelectNext(f, dynamic_cast<TWinControl*>(target), !shift);
+      if (TForm* f = ParentForm(target)) SelectNext(f, dynamic_cast<TWinControl*>(target), !shift);
       return true;
     }
   }

@@ -596,3 +596,26 @@ TEST(Mdi, TheClientHearsItsResizeAsWmSize) {
   EXPECT_EQ(a->BoundsRect(), Rect(0, 0, 700, 459)) << "the maximized child is fitted by then";
   p.Client()->WindowProc = previous;
 }
+
+TEST(Mdi, TabMovesTheFocusInsideAChild) {
+  TMdiProgram p;
+  TForm* a = p.Child("a", Bounds(10, 10, 300, 200));
+  std::vector<TButton*> buttons;
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new TButton(a);
+    b->SetParent(a);
+    b->SetBounds(10, 10 + 30 * i, 80, 25);
+    b->SetTabStop(true);
+    buttons.push_back(b);
+  }
+  ActivateForm(&p.main);
+  buttons[0]->SetFocus();
+  QApplication::processEvents();
+  SimulateKey(VK_TAB);
+  EXPECT_TRUE(buttons[1]->Focused()) << "the child's tab order";
+  SimulateKey(VK_TAB);
+  SimulateKey(VK_TAB);
+  EXPECT_TRUE(buttons[0]->Focused()) << "round the child's controls";
+  SimulateKey(VK_TAB, ssShift);
+  EXPECT_TRUE(buttons[2]->Focused());
+}
