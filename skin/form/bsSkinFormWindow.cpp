@@ -3,6 +3,7 @@
 // the caption button commands and the small caption icon.
 #include <algorithm>
 
+#include "Mdi.h"
 #include "bsSkinForm.h"
 #include "bsSkinHint.h"
 #include "bsSkinPopupMenu.h"
@@ -258,7 +259,15 @@ void TbsSkinForm::KeepOnWorkArea() {
 
 void TbsSkinForm::SnapToEdges(int& left, int& top) {
   TRect area;
-  GetMonitorArea(form_, true, area);
+  TForm* main = Application()->MainForm();
+  if (form_->FormStyle() == fsMDIChild && main && main->ClientHandle()) {
+    // An MDI child snaps to its MDI client's area, on the screen as the moving rectangle is.
+    area = MDIClientArea();
+    const TPoint origin = main->ClientHandle()->ClientToScreen(TPoint{0, 0});
+    OffsetRect(area, origin.X, origin.Y);
+  } else {
+    GetMonitorArea(form_, true, area);
+  }
   const int M = MagneticSize;
   const int width = form_->Width(), height = form_->Height();
   if (area.Left - M < left && left < area.Left + M) left = area.Left;

@@ -404,3 +404,27 @@ TEST(SkinFormMdi, ADoubleClickOnAMinimizedChildsCaptionRestoresIt) {
   EXPECT_FALSE(a->Maximized) << "restored, not maximized as well";
   EXPECT_EQ(a->Form()->BoundsRect(), Bounds(60, 30, 240, 180));
 }
+
+TEST(SkinFormMdi, AMagneticChildSnapsToTheEdgesOfTheClient) {
+  TSkinnedMdi p;
+  TbsSkinForm* a = p.Child("A", Bounds(60, 30, 240, 180));
+  a->Magnetic = true;
+  const TPoint client = p.Client()->ClientToScreen(TPoint{0, 0});
+  const TRect area = TbsSkinForm::MDIClientArea();
+  struct Case {
+    int left, top;  // proposed, in the client
+    int snappedLeft, snappedTop;
+  };
+  const Case cases[] = {
+      {4, 50, 0, 50},                                                   // near the left edge
+      {5, 50, 5, 50},                                                   // not near enough
+      {50, -3, 50, 0},                                                  // the top edge
+      {area.Width() - 240 + 2, 50, area.Width() - 240, 50},             // the right edge
+      {50, area.Height() - 180 - 4, 50, area.Height() - 180},           // the bottom edge
+  };
+  for (const Case& c : cases) {
+    TRect r = Bounds(client.X + c.left, client.Y + c.top, 240, 180);
+    a->Form()->Perform(WM_MOVING, WMSZ_LEFT, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(r, Bounds(client.X + c.snappedLeft, client.Y + c.snappedTop, 240, 180)) << c.left << "," << c.top;
+  }
+}
