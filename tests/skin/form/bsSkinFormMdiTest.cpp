@@ -428,3 +428,23 @@ TEST(SkinFormMdi, AMagneticChildSnapsToTheEdgesOfTheClient) {
     EXPECT_EQ(r, Bounds(client.X + c.snappedLeft, client.Y + c.snappedTop, 240, 180)) << c.left << "," << c.top;
   }
 }
+
+TEST(SkinFormMdi, TheClientsBackgroundComesFromTheSkin) {
+  for (bool skinned : {true, false}) {
+    SCOPED_TRACE(skinned ? "skinned" : "plain");
+    TSkinnedMdi p(skinned);
+    const QImage shot = p.main.GrabWindow();
+    // A point of the client with no child on it, in the window.
+    const TPoint c = p.Client()->ClientToScreen(TPoint{5, 5});
+    const TPoint w = p.main.ClientToScreen(TPoint{0, 0});
+    const TRect inWindow = p.main.WindowClientRect();
+    const QColor shown(shot.pixel(c.X - w.X + inWindow.Left, c.Y - w.Y + inWindow.Top));
+    TColor expected = clAppWorkSpace;
+    if (skinned) {
+      const TRect& cr = p.data->ClientRect;
+      expected = p.data->Picture->Pixel(cr.Left + 5 % cr.Width(), cr.Top + 5 % cr.Height());
+    }
+    const TColor rgb = ColorToRGB(expected);
+    EXPECT_EQ(shown, QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
+  }
+}
