@@ -395,7 +395,14 @@ TEST(SkinGalleryMdi, MenuBarTabsAndChildren) {
   for (int i = 0; i < main.WindowMenu->Count(); ++i)
     if (main.WindowMenu->Items(i)->Checked) ++listed;
   EXPECT_EQ(listed, 1);
-  EXPECT_EQ(main.WindowMenu->Count(), 2 + 1 + 2);  // Tile, Cascade, divider, two children
+  // Tile, Cascade, divider, the tabs bar's two looks, divider, two children
+  EXPECT_EQ(main.WindowMenu->Count(), 2 + 1 + 2 + 1 + 2);
+  TMenuItem* buttonTabs = main.WindowMenu->Items(3);
+  buttonTabs->Click();
+  EXPECT_EQ(main.TabsBar->TabKind(), bstkButton);
+  EXPECT_TRUE(buttonTabs->Checked);
+  buttonTabs->Click();
+  EXPECT_EQ(main.TabsBar->TabKind(), bstkTab);
 
   // A click on the page's tab activates the page.
   main.TabsBar->Layout();
@@ -467,11 +474,13 @@ TEST(SkinGalleryMdi, WindowMenuAndCtrlF4) {
       out.push_back(main.WindowMenu->Items(i)->Caption + (main.WindowMenu->Items(i)->Checked ? "*" : ""));
     return out;
   };
-  EXPECT_EQ(names(), (std::vector<std::string>{"&Tile", "&Cascade", "-", "Skin gallery", "Window 1*"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"&Tile", "&Cascade", "-", "&Button tabs", "Tabs at the b&ottom", "-",
+                                               "Skin gallery", "Window 1*"}));
   SimulateKey(VK_F4, ssCtrl);
   QApplication::processEvents();
   EXPECT_EQ(main.MDIChildCount(), 1) << "the window went";
-  EXPECT_EQ(names(), (std::vector<std::string>{"&Tile", "&Cascade", "-", "Skin gallery*"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"&Tile", "&Cascade", "-", "&Button tabs", "Tabs at the b&ottom", "-",
+                                               "Skin gallery*"}));
   SimulateKey(VK_F4, ssCtrl);
   QApplication::processEvents();
   ASSERT_EQ(main.MDIChildCount(), 1);

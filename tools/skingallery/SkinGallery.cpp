@@ -526,6 +526,18 @@ TGalleryMainForm::TGalleryMainForm(TComponent* owner) : TForm(owner) {
   WindowMenu = MenuRow(this, root, "&Window", nullptr);
   MenuRow(this, WindowMenu, "&Tile", [this] { Tile(); });
   MenuRow(this, WindowMenu, "&Cascade", [this] { Cascade(); });
+  MenuRow(this, WindowMenu, "-", nullptr);
+  // The tabs bar's other looks: tabs drawn as buttons, and the bar below the windows.
+  TMenuItem* buttonTabs = MenuRow(this, WindowMenu, "&Button tabs", nullptr);
+  buttonTabs->OnClick = [this, buttonTabs](TComponent*) {
+    buttonTabs->Checked = !buttonTabs->Checked;
+    TabsBar->SetTabKind(buttonTabs->Checked ? bstkButton : bstkTab);
+  };
+  TMenuItem* tabsBelow = MenuRow(this, WindowMenu, "Tabs at the b&ottom", nullptr);
+  tabsBelow->OnClick = [this, tabsBelow](TComponent*) {
+    tabsBelow->Checked = !tabsBelow->Checked;
+    TabsBar->SetAlign(tabsBelow->Checked ? alBottom : alTop);
+  };
   // The children's skinned forms list them below (the active one checked).
   MenuRow(this, WindowMenu, "-", nullptr);
   TForm::WindowMenu = WindowMenu;
