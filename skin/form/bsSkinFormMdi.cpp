@@ -5,6 +5,8 @@
 // client at their frame's size. The main form's window menu lists the children; activation
 // changes let the bars follow.
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "Forms.h"
@@ -17,6 +19,15 @@ namespace {
 
 // The window-menu item of a child is named after it: the child's name and this.
 constexpr char kChildItemSuffix[] = "_SFCHILDITEM";
+
+// The name of a child's window-menu item. A child without a name of its own is told apart by its
+// address, so unnamed children do not share one item.
+std::string ChildItemName(const TForm* child) {
+  if (!child->Name().empty()) return child->Name() + kChildItemSuffix;
+  char key[32];
+  std::snprintf(key, sizeof key, "Child%llx", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(child)));
+  return key + std::string(kChildItemSuffix);
+}
 
 bool IsMDIChild(const TForm* f) { return f && f->FormStyle() == fsMDIChild; }
 
@@ -200,7 +211,7 @@ void TbsSkinForm::PaintMDIClientBackground(TCanvas* canvas) {
 void TbsSkinForm::AddWindowMenuItem() {
   TForm* main = Application()->MainForm();
   if (!main || main == form_ || !SkinFormOf(main) || !main->WindowMenu) return;
-  const std::string name = form_->Name() + kChildItemSuffix;
+  const std::string name = ChildItemName(form_);
   TMenuItem* item = ChildItem(main->WindowMenu, name);
   if (!item) {
     item = new TMenuItem(nullptr);
@@ -220,7 +231,7 @@ void TbsSkinForm::RemoveWindowMenuItem() {
   TForm* main = Application()->MainForm();
   if (!main || main == form_ || main->Destroying() || !main->WindowMenu) return;
   TMenuItem* menu = main->WindowMenu;
-  if (TMenuItem* item = ChildItem(menu, form_->Name() + kChildItemSuffix)) menu->Delete(menu->IndexOf(item));
+  if (TMenuItem* item = ChildItem(menu, ChildItemName(form_))) menu->Delete(menu->IndexOf(item));
   if (main->MDIChildCount() == 0)
     for (int i = 0; i < menu->Count(); ++i)
       if (IsChildItemName(menu->Items(i)->Name())) {
@@ -233,7 +244,7 @@ void TbsSkinForm::CheckWindowMenuItems() {
   TForm* main = Application()->MainForm();
   if (!main || !main->WindowMenu) return;
   TForm* active = main->ActiveMDIChild();
-  const std::string activeName = active ? active->Name() + kChildItemSuffix : std::string();
+  const std::string activeName = active ? ChildItemName(active) : std::string();
   TMenuItem* menu = main->WindowMenu;
   for (int i = 0; i < menu->Count(); ++i)
     if (TMenuItem* item = menu->Items(i); IsChildItemName(item->Name())) item->Checked = item->Name() == activeName;
@@ -273,7 +284,7 @@ void TbsSkinForm::MDIMessage(TMessage& msg) {
     case WM_SETTEXT:
       if (!IsMDIChild(form_)) break;
       if (TForm* main = Application()->MainForm(); main && main->WindowMenu)
-        if (TMenuItem* item = ChildItem(main->WindowMenu, form_->Name() + kChildItemSuffix))
+        if (TMenuItem* item = ChildItem(main->WindowMenu, ChildItemName(form_)))
           item->Caption = form_->Caption();
       if (mainSkin && mainSkin != this) {
         if (Maximized) mainSkin->RepaintFrame();  // its caption names this child

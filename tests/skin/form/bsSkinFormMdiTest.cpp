@@ -288,6 +288,22 @@ TEST(SkinFormMdi, TheWindowMenuListsTheChildrenAndItsItemsBringThemBack) {
   EXPECT_EQ(p.ItemNames(), (std::vector<std::string>{"TileItem", "A_SFCHILDITEM*"}));
 }
 
+TEST(SkinFormMdi, ChildrenWithoutNamesHaveAnItemEach) {
+  TSkinnedMdi p;
+  TbsSkinForm* a = p.Child("");
+  a->Form()->SetCaption("First");
+  TbsSkinForm* b = p.Child("", Bounds(40, 40, 240, 180));
+  b->Form()->SetCaption("Second");
+  ASSERT_EQ(p.windowMenu->Count(), 2);
+  EXPECT_EQ(p.windowMenu->Items(0)->Caption, "First");
+  EXPECT_EQ(p.windowMenu->Items(1)->Caption, "Second");
+  EXPECT_FALSE(p.windowMenu->Items(0)->Checked);
+  EXPECT_TRUE(p.windowMenu->Items(1)->Checked);
+  delete b->Form();
+  ASSERT_EQ(p.windowMenu->Count(), 1);
+  EXPECT_EQ(p.windowMenu->Items(0)->Caption, "First");
+}
+
 TEST(SkinFormMdi, CtrlF4ClosesTheActiveSkinnedChildAsItsSystemMenuSays) {
   TSkinnedMdi p;
   TbsSkinForm* a = p.Child("A");
