@@ -494,7 +494,12 @@ void TbsSkinForm::ApplySkin() {
                          ClientHeight > 0 ? ClientHeight : form_->ClientHeight());
 }
 
-bool TbsSkinForm::IsFormActive() const { return form_->Active(); }
+// MDI forms answer by their caption's activation (an MDI child's frame is active only while its main
+// form is); other forms by their own.
+bool TbsSkinForm::IsFormActive() const {
+  const TFormStyle style = form_->FormStyle();
+  return style == fsMDIForm || style == fsMDIChild ? NCActive : form_->Active();
+}
 
 void TbsSkinForm::RefreshActivation(bool repaint) {
   const bool active = IsFormActive();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEvent>
+#include <QWidget>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "Toolkit.h"
 #include "bsSkinData.h"
 #include "bsSkinForm.h"
+#include "bsSkinFormObjects.h"
 #include "bsUtils.h"
 
 namespace {
@@ -302,6 +305,33 @@ TEST(SkinFormMdi, ChildrenWithoutNamesHaveAnItemEach) {
   delete b->Form();
   ASSERT_EQ(p.windowMenu->Count(), 1);
   EXPECT_EQ(p.windowMenu->Items(0)->Caption, "First");
+}
+
+TEST(SkinFormMdi, TheActiveChildsCaptionLooksInactiveWhileItsMainFormIs) {
+  TSkinnedMdi p;
+  TbsSkinForm* a = p.Child("A");
+  auto captionLit = [](TbsSkinForm* sf) {
+    for (auto& obj : sf->FrameObjects)
+      if (obj->IsCaptionObject()) return obj->Highlighted;
+    ADD_FAILURE() << "no caption object";
+    return false;
+  };
+  auto frameEvent = [&](QEvent::Type type) {
+    QEvent e(type);
+    QApplication::sendEvent(p.main.Widget(), &e);
+  };
+  frameEvent(QEvent::WindowActivate);
+  ASSERT_EQ(p.main.ActiveMDIChild(), a->Form());
+  EXPECT_TRUE(captionLit(a));
+  EXPECT_TRUE(captionLit(p.sf));
+  // Another program's window takes the activation: the child is still the active one of its
+  // MDI form, but neither caption is lit.
+  frameEvent(QEvent::WindowDeactivate);
+  EXPECT_EQ(p.main.ActiveMDIChild(), a->Form());
+  EXPECT_FALSE(captionLit(a));
+  EXPECT_FALSE(captionLit(p.sf));
+  frameEvent(QEvent::WindowActivate);
+  EXPECT_TRUE(captionLit(a));
 }
 
 TEST(SkinFormMdi, CtrlF4ClosesTheActiveSkinnedChildAsItsSystemMenuSays) {
