@@ -604,6 +604,12 @@ bool TForm::FilterEvent(QObject* watched, QEvent* event, bool& handled) {
       handled = true;
       Perform(WM_NCMOUSELEAVE);  // CM_MOUSELEAVE comes from the input routing
       return false;
+    case QEvent::Enter:
+      // A compositor that took the move or the size over had the pointer until the release
+      // (which the window never sees) and gives it back then: the window entered again, over the
+      // frame or the client, ends the loop.
+      if (systemSizeMoveStarted_) EndSizeMove();
+      return false;
     default: return false;
   }
 }
