@@ -83,31 +83,43 @@ struct TReportingPlacer : TWindowPlacer {
   }
 };
 
-// A point of the window (window coordinates) whose hit code is the one asked for, looking along
-// one row or column from a start; (-1, -1) when there is none.
+// A point of the window (window coordinates) whose hit code is the one asked for: the middle of
+// the first run of such points along a line from a start (away from the window's shaped outline);
+// (-1, -1) when there is none.
 TPoint FindHit(TbsSkinForm* sf, int hit, TPoint from, int stepX, int stepY, int steps) {
-  TPoint p = from;
-  for (int i = 0; i < steps; ++i, p.X += stepX, p.Y += stepY)
-    if (sf->HitTestAt(p.X, p.Y) == hit) return p;
+  int first = -1, last = -1;
+  for (int i = 0; i < steps; ++i) {
+    const bool in = sf->HitTestAt(from.X + i * stepX, from.Y + i * stepY) == hit;
+    if (in && first < 0) first = i;
+    if (in) last = i;
+    if (!in && first >= 0) break;
+  }
+  if (first < 0) return TPoint{-1, -1};
+  const int mid = (first + last) / 2;
+  return TPoint{from.X + mid * stepX, from.Y + mid * stepY};
+}
+
+TPoint ObjectCentre(TbsSkinForm* sf, const std::string& name) {
+  for (auto& o : sf->FrameObjects)
+    if (o->IDName == name) return TPoint{(o->ObjectRect.Left + o->ObjectRect.Right) / 2, (o->ObjectRect.Top + o->ObjectRect.Bottom) / 2};
   return TPoint{-1, -1};
 }
 
 // What the driver needs to know of the window at its current size: the size and state, the
-// client rectangle and, in window coordinates, a caption point, the maximize button's centre and
-// a right-edge point (each found through the form's own hit testing).
+// client rectangle and, in window coordinates, a caption point, the maximize and minimize
+// buttons' centres, a right-edge point and a bottom-left corner point (the points found through
+// the form's own hit testing).
 void ReportGeometry(TForm& form, TbsSkinForm* sf) {
   const int w = form.Width(), h = form.Height();
   const TRect client = sf->Geometry().Client();
   const TPoint caption = FindHit(sf, HTCAPTION, TPoint{w / 2, std::max(1, client.Top / 2)}, -4, 0, w / 8);
-  const TPoint right = FindHit(sf, HTRIGHT, TPoint{w - 1, h / 2}, -1, 0, 12);
-  TPoint max{-1, -1};
-  for (auto& o : sf->FrameObjects)
-    if (o->IDName == "maxbutton")
-      max = TPoint{(o->ObjectRect.Left + o->ObjectRect.Right) / 2, (o->ObjectRect.Top + o->ObjectRect.Bottom) / 2};
+  const TPoint right = FindHit(sf, HTRIGHT, TPoint{w - 1, h / 2}, -1, 0, 16);
+  const TPoint corner = FindHit(sf, HTBOTTOMLEFT, TPoint{0, h - 2}, 1, 0, 40);
+  const TPoint max = ObjectCentre(sf, "maxbutton"), min = ObjectCentre(sf, "minbutton");
   std::ostringstream s;
   s << "size " << w << ' ' << h << ' ' << int(form.WindowState()) << ' ' << client.Left << ' ' << client.Top << ' '
     << client.Right << ' ' << client.Bottom << ' ' << caption.X << ' ' << caption.Y << ' ' << max.X << ' ' << max.Y
-    << ' ' << right.X << ' ' << right.Y;
+    << ' ' << min.X << ' ' << min.Y << ' ' << right.X << ' ' << right.Y << ' ' << corner.X << ' ' << corner.Y;
   Report(s.str());
 }
 
@@ -310,7 +322,7 @@ bool Xdotool(const std::string& args) { return std::system(("xdotool " + args + 
 struct TClientWindow {
   int width = 0, height = 0, state = -1;
   TRect client;
-  TPoint caption, maxButton, rightEdge;
+  TPoint caption, maxButton, minButton, rightEdge, corner;
   TPoint pointer{-1, -1};  // where the frame last had the pointer
   int enters = 0, exits = 0, moves = 0, resizes = 0, lastResizeHit = 0;
   std::vector<int> asks;
@@ -341,7 +353,8 @@ class TOnWeston : public ::testing::Test {
       } else if (what == "size") {
         TClientWindow& w = win_;
         s >> w.width >> w.height >> w.state >> w.client.Left >> w.client.Top >> w.client.Right >> w.client.Bottom >>
-            w.caption.X >> w.caption.Y >> w.maxButton.X >> w.maxButton.Y >> w.rightEdge.X >> w.rightEdge.Y;
+            w.caption.X >> w.caption.Y >> w.maxButton.X >> w.maxButton.Y >> w.minButton.X >> w.minButton.Y >>
+            w.rightEdge.X >> w.rightEdge.Y >> w.corner.X >> w.corner.Y;
       } else if (what == "enter") {
         ++win_.enters;
       } else if (what == "exit") {
@@ -373,12 +386,17 @@ class TOnWeston : public ::testing::Test {
     }
   }
 
+  // Weston's output as the X server shows it.
+  QImage Screenshot() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return QImage();
+    return screen->grabWindow(0, output_.X, output_.Y, kOutputWidth, kOutputHeight).toImage().convertToFormat(QImage::Format_RGB32);
+  }
+
   // Where the solid client area shows on weston's output (output coordinates); empty when it
   // does not show.
   TRect SwatchOnScreen() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return TRect{};
-    const QImage img = screen->grabWindow(0, output_.X, output_.Y, kOutputWidth, kOutputHeight).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage img = Screenshot();
     const QRgb want = qRgb(int(kSwatch & 0xFF), int((kSwatch >> 8) & 0xFF), int((kSwatch >> 16) & 0xFF));
     int l = img.width(), t = img.height(), r = -1, b = -1;
     for (int y = 0; y < img.height(); ++y) {
@@ -407,11 +425,22 @@ class TOnWeston : public ::testing::Test {
     return ok;
   }
 
-  // Waits until the window shows at the place given (output coordinates, its reported size).
+  // Waits until the window shows at the place given (output coordinates) with the client area
+  // it reports.
   bool WindowShowsAt(TPoint topLeft, TRect& seen) {
+    return Until([&] { return WindowOnScreen(seen, 0) && seen.Left == topLeft.X && seen.Top == topLeft.Y; });
+  }
+
+  // Waits until the frame's left and right edges beside the client area show painted (nothing
+  // of the window's unpainted white there), the pointer away from the window.
+  bool FramePaintedAt(const TRect& window) {
+    if (!PointerTo(TPoint{kOutputWidth - 1, kOutputHeight - 1})) return false;
     return Until([&] {
-      WindowOnScreen(seen, 0);
-      return seen.Left == topLeft.X && seen.Top == topLeft.Y && seen.Width() == win_.width && seen.Height() == win_.height;
+      const QImage img = Screenshot();
+      for (int y = window.Top + win_.client.Top; y < window.Top + win_.client.Bottom; ++y)
+        for (int x : {window.Left + 1, window.Right - 2})
+          if (!img.rect().contains(x, y) || (img.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) return false;
+      return true;
     });
   }
 
@@ -542,7 +571,9 @@ class TSkinnedFormOnWeston : public TOnWeston {
     EXPECT_EQ(h0, kFormHeight);
     ASSERT_GE(win_.caption.X, 0) << "no caption point" << Diagnostics();
     ASSERT_GE(win_.maxButton.X, 0) << "no maximize button" << Diagnostics();
+    ASSERT_GE(win_.minButton.X, 0) << "no minimize button" << Diagnostics();
     ASSERT_GE(win_.rightEdge.X, 0) << "no right edge" << Diagnostics();
+    ASSERT_GE(win_.corner.X, 0) << "no bottom-left corner" << Diagnostics();
     TRect at;
     ASSERT_TRUE(WindowOnScreen(at));
 
@@ -558,17 +589,36 @@ class TSkinnedFormOnWeston : public TOnWeston {
     EXPECT_EQ(at.Left, target.X) << "moved by the drag distance";
     EXPECT_EQ(at.Top, target.Y);
 
-    // A right-edge drag sizes it: the client gets the new width through WM_SIZE, and the frame
-    // shows at that size where the window was.
-    constexpr int kGrow = 150;
-    Drag(at, win_.rightEdge, TPoint{kGrow, 0}, [&] { return win_.resizes == 1; },
-         [&] { return win_.width == w0 + kGrow; }, "edge drag");
-    if (HasFatalFailure()) return;
-    EXPECT_EQ(win_.lastResizeHit, HTRIGHT);
-    EXPECT_EQ(win_.height, h0);
-    ASSERT_TRUE(WindowShowsAt(TPoint{at.Left, at.Top}, seen)) << "sized window on screen: " << seen.Left << ","
-                                                              << seen.Top << " " << seen.Width() << "x" << seen.Height()
-                                                              << Diagnostics();
+    // Edge and corner drags size it: the client gets the new size through WM_SIZE, and the frame
+    // shows at that size with the edges not dragged where they were.
+    struct SizeDrag {
+      const char* what;
+      TPoint TClientWindow::*grip;
+      int hit;
+      TPoint delta;
+    } sizeDrags[] = {
+        {"right-edge drag", &TClientWindow::rightEdge, HTRIGHT, TPoint{150, 0}},
+        {"bottom-left corner drag", &TClientWindow::corner, HTBOTTOMLEFT, TPoint{-60, 40}},
+    };
+    const int frameWidth = w0 - win_.client.Width(), frameHeight = h0 - win_.client.Height();
+    for (const SizeDrag& d : sizeDrags) {
+      const int resizes = win_.resizes, w = win_.width, h = win_.height;
+      const int grownX = d.hit == HTRIGHT ? d.delta.X : -d.delta.X;
+      Drag(at, win_.*d.grip, d.delta, [&] { return win_.resizes == resizes + 1; },
+           [&] { return win_.width == w + grownX && win_.height == h + d.delta.Y; }, d.what);
+      if (HasFatalFailure()) return;
+      EXPECT_EQ(win_.lastResizeHit, d.hit) << d.what;
+      const TPoint topLeft{d.hit == HTRIGHT ? at.Left : at.Left + d.delta.X, at.Top};
+      ASSERT_TRUE(WindowShowsAt(topLeft, seen)) << d.what << ": on screen at " << seen.Left << "," << seen.Top << " "
+                                                << seen.Width() << "x" << seen.Height() << Diagnostics();
+      at = seen;
+      // The frame follows: its geometry (hit testing, client rectangle) and its picture are of
+      // the new size.
+      EXPECT_EQ(win_.client.Width(), win_.width - frameWidth) << d.what << Diagnostics();
+      EXPECT_EQ(win_.client.Height(), win_.height - frameHeight) << d.what << Diagnostics();
+      EXPECT_GE(win_.rightEdge.X, 0) << d.what << ": no right edge at the new size" << Diagnostics();
+      EXPECT_TRUE(FramePaintedAt(at)) << d.what << ": the frame is not painted at the new size" << Diagnostics();
+    }
     const TRect normal = seen;
 
     // The maximize button: the window fills the output (no panel: all of it is the work area);
@@ -598,10 +648,17 @@ class TSkinnedFormOnWeston : public TOnWeston {
     // Clicks moved nothing: no hand-over to the compositor after the drags, and every size-move
     // loop a click opened was closed.
     EXPECT_EQ(win_.moves, 1);
-    EXPECT_EQ(win_.resizes, 1);
+    EXPECT_EQ(win_.resizes, 2);
     Pump();
     EXPECT_EQ(win_.exits, win_.enters) << Diagnostics();
     EXPECT_EQ(win_.asks, (std::vector<int>{wsMaximized, wsNormal, wsMaximized, wsNormal})) << Diagnostics();
+
+    // The minimize button asks the compositor, which takes the window off the output (a client
+    // cannot bring itself back on Wayland; weston without a panel offers no way either).
+    ClickAt(normal, win_.minButton, "click 1", "minimize button");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(Until([&] { return SwatchOnScreen().Width() == 0; })) << "still shown after minimizing" << Diagnostics();
+    EXPECT_EQ(win_.asks.back(), wsMinimized) << Diagnostics();
 
     client_.Stop();
     EXPECT_TRUE(WIFEXITED(client_.ExitStatus()) && WEXITSTATUS(client_.ExitStatus()) == 0)
