@@ -143,6 +143,7 @@ class TWestonClient : public ::testing::Test {
       TWndMethod previous = form.WindowProc;
       form.WindowProc = [&, previous](TMessage& m) {
         previous(m);
+        if (m.Msg == WM_SIZING) Report("sizing " + std::to_string(m.WParam));
         if (m.Msg == WM_SIZE) ReportGeometry(form, sf);
         if (m.Msg == WM_ENTERSIZEMOVE) Report("enter");
         if (m.Msg == WM_EXITSIZEMOVE) Report("exit");
@@ -325,6 +326,8 @@ struct TClientWindow {
   TPoint caption, maxButton, minButton, rightEdge, corner;
   TPoint pointer{-1, -1};  // where the frame last had the pointer
   int enters = 0, exits = 0, moves = 0, resizes = 0, lastResizeHit = 0;
+  int sizings = 0;
+  unsigned lastSizingEdge = 0;
   std::vector<int> asks;
   std::string log;  // every report, for failure messages
 };
@@ -355,6 +358,9 @@ class TOnWeston : public ::testing::Test {
         s >> w.width >> w.height >> w.state >> w.client.Left >> w.client.Top >> w.client.Right >> w.client.Bottom >>
             w.caption.X >> w.caption.Y >> w.maxButton.X >> w.maxButton.Y >> w.minButton.X >> w.minButton.Y >>
             w.rightEdge.X >> w.rightEdge.Y >> w.corner.X >> w.corner.Y;
+      } else if (what == "sizing") {
+        ++win_.sizings;
+        s >> win_.lastSizingEdge;
       } else if (what == "enter") {
         ++win_.enters;
       } else if (what == "exit") {
@@ -595,19 +601,23 @@ class TSkinnedFormOnWeston : public TOnWeston {
       const char* what;
       TPoint TClientWindow::*grip;
       int hit;
+      unsigned edge;
       TPoint delta;
     } sizeDrags[] = {
-        {"right-edge drag", &TClientWindow::rightEdge, HTRIGHT, TPoint{150, 0}},
-        {"bottom-left corner drag", &TClientWindow::corner, HTBOTTOMLEFT, TPoint{-60, 40}},
+        {"right-edge drag", &TClientWindow::rightEdge, HTRIGHT, WMSZ_RIGHT, TPoint{150, 0}},
+        {"bottom-left corner drag", &TClientWindow::corner, HTBOTTOMLEFT, WMSZ_BOTTOMLEFT, TPoint{-60, 40}},
     };
     const int frameWidth = w0 - win_.client.Width(), frameHeight = h0 - win_.client.Height();
     for (const SizeDrag& d : sizeDrags) {
-      const int resizes = win_.resizes, w = win_.width, h = win_.height;
+      const int resizes = win_.resizes, sizings = win_.sizings, w = win_.width, h = win_.height;
       const int grownX = d.hit == HTRIGHT ? d.delta.X : -d.delta.X;
       Drag(at, win_.*d.grip, d.delta, [&] { return win_.resizes == resizes + 1; },
            [&] { return win_.width == w + grownX && win_.height == h + d.delta.Y; }, d.what);
       if (HasFatalFailure()) return;
       EXPECT_EQ(win_.lastResizeHit, d.hit) << d.what;
+      // Each size the compositor gave came with WM_SIZING for the dragged edge.
+      EXPECT_GT(win_.sizings, sizings) << d.what << Diagnostics();
+      EXPECT_EQ(win_.lastSizingEdge, d.edge) << d.what;
       const TPoint topLeft{d.hit == HTRIGHT ? at.Left : at.Left + d.delta.X, at.Top};
       ASSERT_TRUE(WindowShowsAt(topLeft, seen)) << d.what << ": on screen at " << seen.Left << "," << seen.Top << " "
                                                 << seen.Width() << "x" << seen.Height() << Diagnostics();
