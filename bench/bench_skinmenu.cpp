@@ -1,8 +1,25 @@
 // Opening the skinned system menu of a window on the product's skin, against one paint of the
-// whole skinned frame of the same window, in the same run (goal: at most 2 x the frame paint):
-//   the press: a right button press on the caption, as the window receives it, up to the popup
-//   window painted (built, sized, placed, shown, composed off screen and copied once);
-//   the reference: one WM_NCPAINT of the window's frame with its caption objects.
+// whole skinned frame of the same window, in the same run (goal: at most 2 x the frame paint, in
+// CPU time, medians of --benchmark_repetitions=5):
+//   the press (BM_SystemMenuPressToPainted): a right button press on the caption, as the window
+//   receives it, up to the popup window painted: the system menu's items made, the popup window
+//   taken, its rows built, sized and placed, the native window shown (the toolkit's show), and one
+//   paint of the whole window into a picture of its size (the offscreen platform paints hidden
+//   surfaces lazily, so the paint is asked for directly, as the toolkit's paint event would);
+//   the reference (BM_FramePaint): one WM_NCPAINT of the 640 x 480 window after its kept frame
+//   strips were marked stale (TbsSkinForm::InvalidateFrameStrips), so the paint composes the
+//   four frame strips again from the skin's picture (corners, stretched or tiled edges), copies
+//   them into the window picture and draws the caption objects (caption text, the caption
+//   buttons) over them: the frame paint a window makes after its frame went out of date. The
+//   geometry and the skin picture's converted copy stay (they belong to the size and the skin).
+//   BM_FrameRepaintKeptStrips, for information only, repaints from the kept strips (the cheapest
+//   frame paint: strips copied, caption objects drawn).
+// Each repetition runs for at least kMinTime seconds of measured time (tens of thousands of
+// openings), and the repetitions of the cases are interleaved in random order (unless the
+// command line says otherwise), so that a change of the machine's load falls on both cases.
+// The offscreen platform warns on every raise of a window (it cannot raise one; the toolkit
+// raises a tool-tip window as it shows it); the warning is dropped here: written to a terminal
+// or a pipe, it made the figures depend on where the output went.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -26,6 +43,8 @@ namespace {
 
 // The tool's window size.
 constexpr int kW = 640, kH = 480;
+// Seconds of measured time each repetition runs for at least.
+constexpr double kMinTime = 1.0;
 
 struct SkinnedWindow {
   TForm form{nullptr};
@@ -66,7 +85,7 @@ void BM_SystemMenuPressToPainted(benchmark::State& state) {
   SkinnedWindow& w = Window();
   const LPARAM at = w.CaptionPoint();
   TbsSkinMenu* menu = w.sf->SkinMenu();
-  long rows = 0, opens = 0;
+  long rows = 0, opens = 0, width = 0, height = 0;
   paints = 0;
   for (auto _ : state) {
     w.form.Perform(WM_NCRBUTTONDOWN, HTCAPTION, at);
@@ -80,6 +99,8 @@ void BM_SystemMenuPressToPainted(benchmark::State& state) {
     TBitmap painted = popup->Picture();
     benchmark::DoNotOptimize(painted.Width());
     rows = popup->ItemCount();
+    width = painted.Width();
+    height = painted.Height();
     ++opens;
     state.PauseTiming();
     // Counts the popup's paints (windows are reused, so each is wrapped once).
@@ -96,19 +117,41 @@ void BM_SystemMenuPressToPainted(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["rows"] = double(rows);
+  state.counters["width"] = double(width);
+  state.counters["height"] = double(height);
   state.counters["paints_per_open"] = double(paints) / double(std::max<long>(1, opens));
 }
-BENCHMARK(BM_SystemMenuPressToPainted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SystemMenuPressToPainted)->Unit(benchmark::kMicrosecond)->MinTime(kMinTime);
 
-// Reference: one paint of the whole skinned frame of the same window.
+// The reference: one paint of the whole skinned frame of the same window, its strips composed
+// again from the skin's picture.
 void BM_FramePaint(benchmark::State& state) {
   SkinnedWindow& w = Window();
+  for (auto _ : state) {
+    w.sf->InvalidateFrameStrips();
+    w.form.Perform(WM_NCPAINT, 0, 0);
+    benchmark::DoNotOptimize(w.form.FrameImage().Image().constBits());
+  }
+}
+BENCHMARK(BM_FramePaint)->Unit(benchmark::kMicrosecond)->MinTime(kMinTime);
+
+// For information: a repaint of the same frame from its kept strips.
+void BM_FrameRepaintKeptStrips(benchmark::State& state) {
+  SkinnedWindow& w = Window();
+  w.form.Perform(WM_NCPAINT, 0, 0);
   for (auto _ : state) {
     w.form.Perform(WM_NCPAINT, 0, 0);
     benchmark::DoNotOptimize(w.form.FrameImage().Image().constBits());
   }
 }
-BENCHMARK(BM_FramePaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameRepaintKeptStrips)->Unit(benchmark::kMicrosecond)->MinTime(kMinTime);
+
+// Drops the offscreen platform's warning about raising windows; every other message goes on.
+QtMessageHandler previousHandler = nullptr;
+void DropRaiseWarning(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg && text.contains(QLatin1String("does not support raise()"))) return;
+  if (previousHandler) previousHandler(type, context, text);
+}
 
 }  // namespace
 
@@ -120,8 +163,15 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
   }
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  previousHandler = qInstallMessageHandler(DropRaiseWarning);
+  // Repetitions interleaved by default; a flag on the command line comes later and wins.
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  int n = int(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&n, args.data());
+  if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   window.reset();

@@ -593,7 +593,10 @@ bool TForm::FilterEvent(QObject* watched, QEvent* event, bool& handled) {
     }
     case QEvent::Show: {
       handled = true;
-      bool stop = DispatchEvent(event, WM_SHOWWINDOW, 1, 0);
+      // An MDI child that shows because its MDI form does hears it as a parent's opening, as
+      // a window shown along with its owner does.
+      const LPARAM cause = formStyle_ == fsMDIChild && !mdiShowing_ ? SW_PARENTOPENING : 0;
+      bool stop = DispatchEvent(event, WM_SHOWWINDOW, 1, cause);
       if (Frameless()) {
         try {
           Perform(WM_SYNCPAINT);
@@ -741,9 +744,10 @@ void TForm::DefaultHandler(TMessage& msg) {
       return;
     }
     case WM_NCLBUTTONDBLCLK:
-      // Only a form that offers the maximize box maximizes from its caption.
+      // Only a form that offers the maximize box maximizes from its caption (and restores from
+      // it when maximized or, an MDI child, minimized).
       if (int(msg.WParam) == HTCAPTION && (BorderIcons & biMaximize) && (style_ & WS_MAXIMIZEBOX))
-        Perform(WM_SYSCOMMAND, Widget() && Widget()->isMaximized() ? SC_RESTORE : SC_MAXIMIZE, msg.LParam);
+        Perform(WM_SYSCOMMAND, WindowState() != wsNormal ? SC_RESTORE : SC_MAXIMIZE, msg.LParam);
       return;
     case WM_SYSCOMMAND: {
       const unsigned cmd = unsigned(msg.WParam) & 0xFFF0u;

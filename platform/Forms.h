@@ -51,6 +51,7 @@ struct TMinMaxInfo {
 class TForm;
 class TApplicationWindow;
 class TMDIClient;
+class TMenuItem;
 
 // LParam of WM_SHOWWINDOW when a window is hidden or shown because the program as a whole is
 // minimized or restored.
@@ -232,6 +233,9 @@ class TForm : public TWinControl {
   void ArrangeIcons();
   void Next();
   void Previous();
+  // MDI form: the menu item under which the program lists its children (null: none). The
+  // program keeps the item alive while it is set here.
+  TMenuItem* WindowMenu = nullptr;
   // Closing an MDI child (WM_CLOSE) minimizes it by default (caMinimize; caNone without the
   // minimize border icon); caHide hides it, caFree hides it and deletes the form once the
   // closing message is over (the form must then have been made with new).
@@ -287,6 +291,8 @@ class TForm : public TWinControl {
   TFormStyle formStyle_ = fsNormal;
   TMDIClient* mdiClient_ = nullptr;
   TMDIClient* mdiHost_ = nullptr;
+  // An MDI child is showing itself (SetVisible), as opposed to showing with its MDI form.
+  bool mdiShowing_ = false;
   // Screen position of the window's top-left corner and of its parent's client (0, 0 for a
   // top-level window, whose bounds are screen coordinates already).
   TPoint WindowOrigin() const;

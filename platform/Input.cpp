@@ -1,5 +1,7 @@
 #include "Input.h"
 
+#include "Mdi.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
@@ -15,6 +17,7 @@
 #include <map>
 
 #include "Forms.h"
+#include "Mdi.h"
 #include "Text.h"
 
 namespace {
@@ -159,6 +162,14 @@ TForm* RootForm(TControl* c) {
   return dynamic_cast<TForm*>(ControlOfWidget(c->Widget()->window()));
 }
 
+// The form a control is on: its nearest form (an MDI child's controls are on the child), where
+// the tab order and the accelerators of the dialog manager live.
+TForm* ParentForm(TControl* c) {
+  for (TControl* at = c; at; at = at->Parent())
+    if (auto* f = dynamic_cast<TForm*>(at)) return f;
+  return RootForm(c);
+}
+
 bool SendKeyMessage(TControl* target, QEvent* event, unsigned msg, WPARAM w, LPARAM l, bool& defaulted) {
   TMessage m;
   m.Msg = msg;
@@ -194,7 +205,7 @@ bool OfferDialogChar(TWinControl* parent, unsigned char c, LPARAM data) {
 bool DialogChar(TControl* target, unsigned char c, LPARAM data, bool alt) {
   if (c < 0x20 || c >= 0x80) return false;  // control characters and double-byte halves
   if (!alt && (target->Perform(WM_GETDLGCODE, 0, 0) & (DLGC_WANTCHARS | DLGC_WANTALLKEYS))) return false;
-  TForm* f = RootForm(target);
+  TForm* f = ParentForm(target);
   return f && OfferDialogChar(f, c, data);
 }
 
@@ -222,11 +233,15 @@ bool KeyPress(QWidget* receiver, QKeyEvent* ke) {
     if (RunHooks(target, m)) return true;
   }
 
+  // The MDI keys of an MDI form (Ctrl+F4, Ctrl+F6) come before its shortcuts and the control.
+  if (vk && TranslateMDISysAccel(RootForm(target), vk, (shift ? ssShift : 0) | (ctrl ? ssCtrl : 0) | (alt ? ssAlt : 0)))
+    return true;
+
   // The form's navigation comes before the control, unless the control keeps tabs.
   if (vk == VK_TAB && !alt && !ctrl) {
     const LRESULT code = target->Perform(WM_GETDLGCODE, vk, 0);
     if (!(code & (DLGC_WANTTAB | DLGC_WANTALLKEYS))) {
-      if (TForm* f = RootForm(target)) SelectNext(f, dynamic_cast<TWinControl*>(target), !shift);
+      if (TForm* f = ParentForm(target)) SelectNext(f, dynamic_cast<TWinControl*>(target), !shift);
       return true;
     }
   }

@@ -424,10 +424,27 @@ bool TMDIClient::FilterEvent(QObject* watched, QEvent* event, bool& handled) {
 
 void TMDIClient::Resized() {
   TWinControl::Resized();
+  // Told more than once of one size (by the toolkit's resize and by SetBounds): what the
+  // program placed after the first time stays.
+  const TSize size{Width(), Height()};
+  if (size == arrangedSize_) return;
+  arrangedSize_ = size;
   for (TForm* c : children_)
     if (ChildState(c) == wsMaximized) FitMaximized(c);
   if (std::any_of(children_.begin(), children_.end(), [this](TForm* c) { return ChildState(c) == wsMinimized; }))
     ArrangeMinimized();
+}
+
+bool TranslateMDISysAccel(TForm* form, unsigned vk, TShiftState shift) {
+  TMDIClient* client = form ? form->ClientHandle() : nullptr;
+  TForm* child = client ? client->ActiveChild() : nullptr;
+  if (!child || !(shift & ssCtrl) || (shift & ssAlt)) return false;
+  unsigned command = 0;
+  if (vk == VK_F4) command = SC_CLOSE;
+  else if (vk == VK_F6 || vk == VK_TAB) command = (shift & ssShift) ? SC_PREVWINDOW : SC_NEXTWINDOW;
+  if (!command || !child->Enabled()) return false;
+  child->Perform(WM_SYSCOMMAND, command, 0);
+  return true;
 }
 
 TForm* ActiveMDIChildOf(const TMDIClient* client) { return client ? client->ActiveChild() : nullptr; }
@@ -527,7 +544,11 @@ void TForm::SetVisible(bool v) {
   TWinControl::SetVisible(v);
   if (formStyle_ != fsMDIChild || !mdiHost_) return;
   // An embedded window has no parent control: the base class leaves its widget alone.
-  if (Widget()) Widget()->setVisible(v);
+  if (Widget()) {
+    mdiShowing_ = true;
+    Widget()->setVisible(v);
+    mdiShowing_ = false;
+  }
   if (v) mdiHost_->ChildShown(this);
   else mdiHost_->ChildHidden(this);
 }
@@ -685,6 +706,8 @@ bool TForm::MDIChildDefault(TMessage& msg) {
         default: return false;
       }
     case WM_NCLBUTTONDBLCLK:
+      // A child that draws its own frame has the form's rule (the maximize box decides).
+      if (!(style_ & WS_CAPTION)) return false;
       if (int(msg.WParam) != HTCAPTION) return true;
       if (minimized) Perform(WM_SYSCOMMAND, SC_RESTORE, msg.LParam);
       else if ((BorderIcons & biMaximize) && (style_ & WS_MAXIMIZEBOX)) Perform(WM_SYSCOMMAND, SC_MAXIMIZE, msg.LParam);

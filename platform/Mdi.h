@@ -10,6 +10,8 @@
 //   WM_MDINEXT       (WParam child or 0, LParam 0 next / non-zero previous)
 //   WM_MDIMAXIMIZE, WM_MDIRESTORE (WParam child) maximize inside the client area / restore
 //   WM_MDITILE (MDITILE_*), WM_MDICASCADE, WM_MDIICONARRANGE
+// A change of the client's size fits the maximized child to it and lines the minimized ones up
+// along its bottom again, before the client hears WM_SIZE.
 // A change of active child sends WM_NCACTIVATE (0) and WM_MDIACTIVATE to the child losing it,
 // then WM_NCACTIVATE (1) and WM_MDIACTIVATE to the child gaining it; WM_MDIACTIVATE carries the
 // child losing activation in WParam and the one gaining it in LParam (TForm pointers). A mouse
@@ -94,7 +96,15 @@ class TMDIClient : public TWinControl {
   std::map<const TForm*, TChildState> states_;
   TForm* active_ = nullptr;
   std::unique_ptr<TInputWatch> watch_;
+  TSize arrangedSize_{-1, -1};  // the size the children were last fitted to
 };
 
 // The active child of an MDI client (null when there is none).
 TForm* ActiveMDIChildOf(const TMDIClient* client);
+
+// The MDI keys of a key press on an MDI form's window, taken before the form's shortcuts and
+// the focused control: Ctrl+F4 closes the active child (SC_CLOSE), Ctrl+F6 and Ctrl+Tab go to
+// the next child (SC_NEXTWINDOW), with Shift to the previous one (SC_PREVWINDOW); each as
+// WM_SYSCOMMAND to the active child. False when the key is none of them or there is no active
+// child.
+bool TranslateMDISysAccel(TForm* form, unsigned vk, TShiftState shift);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "Actions.h"
 #include "Messages.h"
 
 TShortCut ShortCut(unsigned vk, TShiftState shift) {
@@ -98,6 +99,35 @@ TMenu* TMenuItem::GetParentMenu() const {
 
 void TMenuItem::Click() {
   if (OnClick) OnClick(this);
+  else if (action_) action_->Execute();
+}
+
+void TMenuItem::SetAction(TAction* action) {
+  if (action == action_) return;
+  if (action_) RemoveFreeNotification(action_);
+  action_ = action;
+  if (!action_) return;
+  FreeNotification(action_);
+  TakeFromAction();
+}
+
+void TMenuItem::InitiateAction() {
+  if (!action_) return;
+  action_->Update();
+  // The update may have freed the action.
+  if (action_) TakeFromAction();
+}
+
+void TMenuItem::TakeFromAction() {
+  if (!action_->Caption.empty()) Caption = action_->Caption;
+  Enabled = action_->Enabled;
+  Checked = action_->Checked;
+  Visible = action_->Visible;
+}
+
+void TMenuItem::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == action_) action_ = nullptr;
 }
 
 TMenu::TMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(nullptr)) { items_->menu_ = this; }

@@ -1,6 +1,7 @@
 // Menu objects: the items of a menu (caption, shortcut, check and radio marks, image index,
-// enabled and visible flags, children, click handler) and the menu components that hold them.
-// They are data only: a menu is shown by whoever owns the drawing (the skin engine's menus).
+// enabled and visible flags, children, click handler, a linked action) and the menu components
+// that hold them. They are data only: a menu is shown by whoever owns the drawing (the skin
+// engine's menus).
 #pragma once
 #include <functional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "Controls.h"
 #include "Types.h"
 
+class TAction;
 class TCanvas;
 class TImageList;
 class TMenu;
@@ -59,11 +61,23 @@ class TMenuItem : public TComponent {
   // The menu whose tree holds the item (null for a loose tree).
   TMenu* GetParentMenu() const;
   bool IsLine() const { return Caption == "-"; }
-  // Runs OnClick.
+  // Runs OnClick, or the linked action when the item has no OnClick of its own.
   virtual void Click();
 
+  // The linked action (null: none). Linking makes the item take the action's caption (when it
+  // has one) and its enabled, checked and visible states at once and at every InitiateAction;
+  // an action that is freed leaves its items unlinked.
+  TAction* Action() const { return action_; }
+  void SetAction(TAction* action);
+  // Lets the linked action update the item, as a menu does before it shows the item: the
+  // action's OnUpdate runs, then the item takes its caption and states. Nothing without one.
+  void InitiateAction();
+  void Notification(TComponent* component, TOperation operation) override;
+
  private:
+  void TakeFromAction();
   friend class TMenu;
+  TAction* action_ = nullptr;
   std::vector<TMenuItem*> items_;
   TMenuItem* parent_ = nullptr;
   TMenu* menu_ = nullptr;  // set on the root item of a menu

@@ -30,9 +30,12 @@ TPopupWindow::TPopupWindow(TComponent* owner) : TWinControl(owner) {
 }
 
 void TPopupWindow::ShowNoActivate() {
+  // A hidden popup comes up on top as it shows (the toolkit raises its tool-tip windows when
+  // it shows them); one already shown is raised.
+  const bool shown = Widget()->isVisible();
   Widget()->setGeometry(Left(), Top(), Width(), Height());
   SetVisible(true);
-  Widget()->raise();
+  if (shown) Widget()->raise();
 }
 
 void TPopupWindow::SetWindowRgn(const TRegion& region) {

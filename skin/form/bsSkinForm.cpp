@@ -1,4 +1,6 @@
 #include "bsSkinForm.h"
+
+#include "Mdi.h"
 #include "bsSkinHint.h"
 #include "bsSkinPopupMenu.h"
 #include "bsTrayIcon.h"
@@ -163,6 +165,7 @@ void TbsSkinForm::Notification(TComponent* component, TOperation operation) {
   }
   if (component == skinHint_) skinHint_ = nullptr;
   if (component == trayMenu_) trayMenu_ = nullptr;
+  if (hookedClient_ && component == static_cast<TComponent*>(hookedClient_)) hookedClient_ = nullptr;
   if (component == skinData_) {
     skinData_ = nullptr;
     // The form falls back to its default frame; the freed set's objects go with it.
@@ -235,6 +238,8 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
     if (previousWindowProc_) previousWindowProc_(msg);
   };
   MenuCancelPreStep(msg.Msg);
+  // An MDI child takes the state its MDI client gives it before anything reads its flags.
+  if (form_->FormStyle() == fsMDIChild) FollowMDIState();
   switch (msg.Msg) {
     case WM_DESTROY:
       StopTimers();
@@ -248,6 +253,8 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
         break;
       }
       previous();
+      // A child just minimized goes to its slot at the frame's size (that move is sized anew).
+      if (PlaceMinimizedChild()) break;
       // A size set by code is held to the minimum tracking size, as a sized window is (the
       // rolled-up and minimized heights are that size).
       if (form_->BorderStyle() != bsNone && !ChangingSkin && msg.WParam != SIZE_MINIMIZED &&
@@ -276,12 +283,8 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       break;
     case WM_SETTEXT:
       previous();
-      if (form_->BorderStyle() != bsNone) RepaintFrame();
-      // An MDI child's tab shows its caption.
-      if (form_->FormStyle() == fsMDIChild)
-        if (TbsSkinForm* mainSkin = SkinFormOf(Application()->MainForm());
-            mainSkin && mainSkin != this && mainSkin->MDITabsBar)
-          mainSkin->MDITabsBar->DrawTab(form_);
+      if (form_->BorderStyle() != bsNone && !MaximizedMDIChild()) RepaintFrame();
+      MDIMessage(msg);
       break;
     case WM_ERASEBKGND:
       PaintClientBackground(reinterpret_cast<TCanvas*>(msg.WParam));
@@ -303,6 +306,7 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
         }
       }
       previous();
+      MDIMessage(msg);
       break;
     case WM_TIMER:
       if (msg.WParam == 1 && IsLayeredWindowOS() && (AlphaBlend || AlphaBlendAnimation)) AlphaTimer();
@@ -324,8 +328,10 @@ void TbsSkinForm::SkinWindowProc(TMessage& msg) {
       EndMenuMode();
       previous();
       break;
+    case WM_SKINFORM_FITMDICHILD:
     case WM_SKINFORM_CHILDMAXIMIZED:
     case WM_SKINFORM_CHILDRESTORED:
+    case WM_SKINDATA_AFTERCHANGE:
     case WM_MDIACTIVATE:
       MDIMessage(msg);
       previous();
@@ -482,6 +488,7 @@ void TbsSkinForm::ApplySkin() {
   StartHoverTimer();
   if (OnChangeSkinData) OnChangeSkinData(this);
   ChangingSkin = false;
+  RefitChildren();
   if (ClientWidth > 0 || ClientHeight > 0)
     form_->SetClientSize(ClientWidth > 0 ? ClientWidth : form_->ClientWidth(),
                          ClientHeight > 0 ? ClientHeight : form_->ClientHeight());
@@ -977,6 +984,13 @@ void TbsSkinForm::PaintClientBackground(TCanvas* canvas) {
 // ---- hit testing --------------------------------------------------------------------------------
 
 TPoint TbsSkinForm::ScreenToWindow(TPoint screen) const {
+  if (form_->FormStyle() == fsMDIChild) {
+    // An MDI child's bounds are in its MDI client: its window lies on screen where its client
+    // does, less the frame above and left of it.
+    const TPoint client = form_->ClientOrigin();
+    const TRect inWindow = form_->WindowClientRect();
+    return TPoint{screen.X - (client.X - inWindow.Left), screen.Y - (client.Y - inWindow.Top)};
+  }
   return TPoint{screen.X - form_->Left(), screen.Y - form_->Top()};
 }
 

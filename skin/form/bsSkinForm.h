@@ -20,6 +20,7 @@
 
 class TbsSkinHint;
 class TbsTrayIcon;
+class TMDIClient;
 class TbsSkinPopupMenu;
 
 // Caption buttons and system-menu items a skinned form allows: biSystemMenu, biMinimize and
@@ -255,12 +256,29 @@ class TbsSkinForm : public TComponent {
   void SetSkinWindowState(TWindowState state);
   // The skinned form attached to a form (the first among its components), or nullptr.
   static TbsSkinForm* SkinFormOf(const TForm* form);
+  // Where the form goes when minimized: for an MDI child a row from the bottom-left corner of
+  // MDIClientArea upwards, for any other form from the bottom-left corner of the work area.
   TPoint FindMinimizedSlot();
+  // ---- MDI ----
+  // MDI main form: one of its children is maximized (its caption then reads
+  // "caption - [child caption]").
+  bool HasMaximizedChild = false;
+  // The skinned form of the application's main form's maximized child: the active child when it
+  // is maximized, else the first maximized one; nullptr when none is.
+  static TbsSkinForm* FindMaximizedChild();
+  // The area of the application's main form that its MDI children share (its client less its
+  // visible aligned bars), in the MDI client's coordinates.
+  static TRect MDIClientArea();
+  // MDI main form: WM_SKINFORM_FITMDICHILD to every child (a maximized one fits MDIClientArea
+  // again), then every minimized child to its minimized slot. Runs when the MDI client changes
+  // size and after a skin change.
+  void RefitChildren();
   void SetRolledUp(bool value);
   // Caption double-click: restore, maximize, or roll up / down.
   void CaptionDoubleClick();
   // A window about to show keeps its designed position, moved (and, larger than the work area,
-  // sized) into the work area of its monitor so that its caption and buttons are on screen.
+  // sized) into the work area of its monitor (an MDI child: into MDIClientArea) so that its
+  // caption and buttons are on screen.
   void KeepOnWorkArea();
   // Moves left/top to an edge of the work area when closer than MagneticSize.
   void SnapToEdges(int& left, int& top);
@@ -303,8 +321,28 @@ class TbsSkinForm : public TComponent {
   // has no frame (the whole window is client) and the main form's menu bar is told.
   bool SetMDIChildState(TWindowState state);
   void MDIMessage(TMessage& msg);
-  // A child's tab goes with its skinned form.
+  // A child's tab, window-menu item and maximized state go with its skinned form.
   void MDIChildGone();
+  // An MDI child follows its MDI client's state for it: the client may maximize, restore or
+  // minimize it behind this form's back (another child maximized, the activation carrying the
+  // maximized state, tiling). The flags take the client's state and the main form hears of it.
+  void FollowMDIState();
+  // A child that has just been minimized moves to its minimized slot, at the frame's size; true
+  // when it moved.
+  bool PlaceMinimizedChild();
+  TPoint FindMDIMinimizedSlot();
+  // The main form's window-menu items of the children.
+  void AddWindowMenuItem();
+  void RemoveWindowMenuItem();
+  void CheckWindowMenuItems();
+  // The MDI client of an MDI main form, whose WM_SIZE refits the children.
+  void HookMDIClient();
+  // The MDI client's background: the skin's MDI picture tiled, else the form's client
+  // background; without a skin the application work space colour; the logo over it.
+  void PaintMDIClientBackground(TCanvas* canvas);
+  TMDIClient* hookedClient_ = nullptr;
+  TWndMethod previousClientProc_;
+  bool minimizedSlotPending_ = false;
   // A maximized MDI child has no frame: the MDI client fits it to its area, its whole window is
   // client and its buttons are on the main form's menu bar.
   bool MaximizedMDIChild() const;

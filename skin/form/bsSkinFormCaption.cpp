@@ -219,7 +219,9 @@ void TbsSkinForm::RouteFrameMouse(TMessage& msg) {
 
 TRect TbsSkinForm::ObjectScreenRect(const TbsActiveSkinObject* obj) const {
   TRect r = obj->ObjectRect;
-  OffsetRect(r, form_->Left(), form_->Top());
+  // The window's corner on screen (an MDI child's bounds are in its MDI client).
+  const TPoint corner = ScreenToWindow(TPoint{0, 0});
+  OffsetRect(r, -corner.X, -corner.Y);
   return r;
 }
 

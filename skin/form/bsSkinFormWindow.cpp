@@ -3,6 +3,7 @@
 // the caption button commands and the small caption icon.
 #include <algorithm>
 
+#include "Mdi.h"
 #include "bsSkinForm.h"
 #include "bsSkinHint.h"
 #include "bsSkinPopupMenu.h"
@@ -22,7 +23,12 @@ TbsSkinForm* SkinFormOf(TForm* form) {
 
 }  // namespace
 
-std::string TbsSkinForm::CaptionText() const { return form_->Caption(); }
+std::string TbsSkinForm::CaptionText() const {
+  // An MDI main form names its maximized child.
+  if (HasMaximizedChild && form_->FormStyle() == fsMDIForm)
+    if (TbsSkinForm* child = FindMaximizedChild()) return form_->Caption() + " - [" + child->Form()->Caption() + "]";
+  return form_->Caption();
+}
 
 void TbsSkinForm::RunObjectCommand(int command) {
   switch (command) {
@@ -186,6 +192,7 @@ void TbsSkinForm::SetSkinWindowState(TWindowState state) {
 }
 
 TPoint TbsSkinForm::FindMinimizedSlot() {
+  if (form_->FormStyle() == fsMDIChild) return FindMDIMinimizedSlot();
   const int w = MinTrackWidth(), h = MinTrackHeight();
   TRect area;
   GetMonitorArea(form_, true, area);
@@ -239,7 +246,9 @@ void TbsSkinForm::CaptionDoubleClick() {
 void TbsSkinForm::KeepOnWorkArea() {
   if (Maximized || Minimized || form_->Parent()) return;
   TRect area;
-  GetMonitorArea(form_, true, area);
+  // An MDI child is kept on its MDI client's area.
+  if (form_->FormStyle() == fsMDIChild) area = MDIClientArea();
+  else GetMonitorArea(form_, true, area);
   if (area.Width() <= 0 || area.Height() <= 0) return;
   const int width = std::min(form_->Width(), area.Width()), height = std::min(form_->Height(), area.Height());
   int left = std::clamp(form_->Left(), area.Left, area.Right - width);
@@ -250,7 +259,15 @@ void TbsSkinForm::KeepOnWorkArea() {
 
 void TbsSkinForm::SnapToEdges(int& left, int& top) {
   TRect area;
-  GetMonitorArea(form_, true, area);
+  TForm* main = Application()->MainForm();
+  if (form_->FormStyle() == fsMDIChild && main && main->ClientHandle()) {
+    // An MDI child snaps to its MDI client's area, on the screen as the moving rectangle is.
+    area = MDIClientArea();
+    const TPoint origin = main->ClientHandle()->ClientToScreen(TPoint{0, 0});
+    OffsetRect(area, origin.X, origin.Y);
+  } else {
+    GetMonitorArea(form_, true, area);
+  }
   const int M = MagneticSize;
   const int width = form_->Width(), height = form_->Height();
   if (area.Left - M < left && left < area.Left + M) left = area.Left;

@@ -515,8 +515,11 @@ void TbsSkinMainMenuBar::Rebuild() {
     } else {
       for (int i = 0; i < root->Count(); ++i) row.push_back(root->Items(i));
     }
-    for (TMenuItem* item : row)
+    for (TMenuItem* item : row) {
+      // A linked action sets its item's states first: it may hide or disable it.
+      item->InitiateAction();
       if (item->Visible) objects_.push_back(std::make_unique<TbsSkinMainMenuBarItem>(this, item, itemSkin));
+    }
   }
   if (childButtonsShown_) CreateButtons();
   Layout();

@@ -1,6 +1,7 @@
 #include "bsSkinMenu.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "Forms.h"
@@ -53,7 +54,6 @@ void TbsSkinPopupWindow::Reset(TbsDataSkinPopupWindow* windowSkin) {
   selected_ = prevSelected_ = -1;
   closed_ = false;
   HintText.clear();
-  if (HasWindowRgn()) SetWindowRgn(TRegion{});
   if (AlphaBlendValue() != 255) SetAlphaBlendValue(255);
   TbsSkinData* skin = menu_->MenuSkin();
   if (skin && windowSkin && windowSkin->WindowPictureIndex != -1) {
@@ -96,6 +96,8 @@ void TbsSkinPopupWindow::BuildRows(TMenuItem* first, TMenuItem* second, int star
   auto add = [&](TMenuItem* parent, int from) {
     for (int i = std::max(0, from); i < parent->Count(); ++i) {
       TMenuItem* child = parent->Items(i);
+      // A linked action updates its item first: it may show or hide it.
+      child->InitiateAction();
       if (!child->Visible) continue;
       items_.push_back(std::make_unique<TbsSkinMenuItem>(this, child, itemSkin_));
     }
@@ -158,13 +160,28 @@ void TbsSkinPopupWindow::BuildRows(TMenuItem* first, TMenuItem* second, int star
     itemArea_ = Rect(f, f, w - f, h - f);
   }
   LayoutRows();
-  if (frameMask_) {
-    TRegion region;
-    BuildFrameRegion(region, windowSkin_->LeftTopPoint, windowSkin_->RightTopPoint, windowSkin_->LeftBottomPoint,
-                     windowSkin_->RightBottomPoint, windowSkin_->ItemsRect, frameLT_, frameRT_, frameLB_, frameRB_,
-                     itemArea_, frameMask_, w, h);
-    SetWindowRgn(region);
+  // A scrolling window may leave frame between its last row and the bottom marker: its kept
+  // picture is composed again.
+  if (scrolling_) pictureValid_ = false;
+  ShapeWindow(w, h);
+}
+
+void TbsSkinPopupWindow::ShapeWindow(int w, int h) {
+  if (!frameMask_) {
+    if (HasWindowRgn()) SetWindowRgn(TRegion{});
+    regionKey_.clear();
+    return;
   }
+  // The region of one mask, size and skin stays: a window reused at the same size keeps it.
+  char key[96];
+  std::snprintf(key, sizeof key, "%p|%d|%d|%u", static_cast<const void*>(frameMask_), w, h, menu_->LooksGeneration());
+  if (HasWindowRgn() && regionKey_ == key) return;
+  TRegion region;
+  BuildFrameRegion(region, windowSkin_->LeftTopPoint, windowSkin_->RightTopPoint, windowSkin_->LeftBottomPoint,
+                   windowSkin_->RightBottomPoint, windowSkin_->ItemsRect, frameLT_, frameRT_, frameLB_, frameRB_,
+                   itemArea_, frameMask_, w, h);
+  SetWindowRgn(region);
+  regionKey_ = HasWindowRgn() ? key : "";
 }
 
 void TbsSkinPopupWindow::LayoutRows() {
@@ -226,13 +243,8 @@ void TbsSkinPopupWindow::Open(const TRect& anchor, bool popupUp, bool isSubmenu)
   Place(anchor, popupUp, isSubmenu);
   const bool fade = menu_->AlphaBlend && menu_->AlphaBlendAnimation && menu_->FirstWindow();
   if (menu_->AlphaBlend) SetAlphaBlendValue(fade ? 0 : menu_->AlphaBlendValue);
-  ShowNoActivate();
-  if (fade) {
-    // Step by step, to the end, before the show returns.
-    for (int a = kFadeStep; a < menu_->AlphaBlendValue; a += kFadeStep) SetAlphaBlendValue(a);
-    SetAlphaBlendValue(menu_->AlphaBlendValue);
-  }
-  SetTimer(this, kHoverTimerId, kHoverPoll);
+  // The first row is chosen before the window shows, so that its first paint shows it chosen
+  // (and no second paint follows for it).
   selected_ = -1;
   for (int i = 0; i < ItemCount(); ++i)
     if (Row(i)->Selectable()) {
@@ -241,6 +253,13 @@ void TbsSkinPopupWindow::Open(const TRect& anchor, bool popupUp, bool isSubmenu)
       EnterRow(Row(i), true);
       break;
     }
+  ShowNoActivate();
+  if (fade) {
+    // Step by step, to the end, before the show returns.
+    for (int a = kFadeStep; a < menu_->AlphaBlendValue; a += kFadeStep) SetAlphaBlendValue(a);
+    SetAlphaBlendValue(menu_->AlphaBlendValue);
+  }
+  SetTimer(this, kHoverTimerId, kHoverPoll);
 }
 
 void TbsSkinPopupWindow::Show(const TRect& anchor, TMenuItem* item, bool popupUp, bool isSubmenu, int startIndex) {
@@ -257,26 +276,49 @@ void TbsSkinPopupWindow::ShowMerged(const TRect& anchor, TMenuItem* first, TMenu
 // ---- painting -----------------------------------------------------------------------------------
 
 void TbsSkinPopupWindow::PaintWindow(TCanvas* canvas) {
+  if (Width() <= 0 || Height() <= 0) return;
+  ComposePicture();
+  canvas->Draw(0, 0, picture_);
+}
+
+void TbsSkinPopupWindow::ComposePicture() {
   const int w = Width(), h = Height();
-  if (w <= 0 || h <= 0) return;
   // The frame and background of one size look alike from menu to menu: the menu keeps them (the
-  // kept picture is shared until the rows are drawn on this copy).
-  char key[96];
-  std::snprintf(key, sizeof key, "frame|%p|%d|%d|%d|%d", static_cast<const void*>(framePicture_), w, h,
-                int(scrolling_), images_ ? glyphColumn_ : -1);
-  TBitmap bmp;
-  if (const TBitmap* frame = menu_->FindLook(key)) {
-    bmp = *frame;
-  } else {
-    bmp.SetPixelFormat(pf24bit);
-    bmp.SetSize(w, h);
-    PaintBackground(bmp);
-    menu_->KeepLook(key, bmp);
+  // kept frame is shared until the rows are drawn on the window's copy).
+  const long long numbers[] = {static_cast<long long>(reinterpret_cast<std::uintptr_t>(framePicture_)),
+                               w,
+                               h,
+                               scrolling_,
+                               images_ ? glyphColumn_ : -1,
+                               menu_->LooksGeneration()};
+  std::string key = "frame|";
+  key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+  if (!pictureValid_ || pictureFrame_ != key) {
+    if (const TBitmap* frame = menu_->FindLook(key)) {
+      picture_ = *frame;
+    } else {
+      picture_ = TBitmap();
+      picture_.SetPixelFormat(pf24bit);
+      picture_.SetSize(w, h);
+      PaintBackground(picture_);
+      menu_->KeepLook(key, picture_);
+    }
+    pictureFrame_ = key;
+    pictureValid_ = true;
+    drawnRows_.clear();
   }
-  TCanvas* c = bmp.Canvas();
-  for (int i = firstVisible_; i < firstVisible_ + shownCount_ && i < ItemCount(); ++i) Row(i)->Draw(c);
+  drawnRows_.resize(items_.size());
+  TCanvas* c = picture_.Canvas();
+  for (int i = firstVisible_; i < firstVisible_ + shownCount_ && i < ItemCount(); ++i) {
+    TbsSkinMenuItem* row = Row(i);
+    TDrawnRow& drawn = drawnRows_[std::size_t(i)];
+    std::string look = row->CurrentLook();
+    if (!look.empty() && drawn.look == look && drawn.bounds == row->Bounds) continue;
+    row->Draw(c, look);
+    drawn.look = std::move(look);
+    drawn.bounds = row->Bounds;
+  }
   if (scrolling_) DrawMarkers(c);
-  canvas->Draw(0, 0, bmp);
 }
 
 void TbsSkinPopupWindow::PaintBackground(TBitmap& bmp) {
@@ -500,6 +542,7 @@ void TbsSkinPopupWindow::ScrollUp(bool wrap) {
   else if (wrap) firstVisible_ = LastPageStart();
   else return;
   LayoutRows();
+  pictureValid_ = false;
   Invalidate();
 }
 
@@ -508,6 +551,7 @@ void TbsSkinPopupWindow::ScrollDown(bool wrap) {
   else if (wrap) firstVisible_ = 0;
   else return;
   LayoutRows();
+  pictureValid_ = false;
   Invalidate();
 }
 
@@ -622,7 +666,7 @@ void TbsSkinMenu::Notification(TComponent* component, TOperation operation) {
   if (component == commandTarget_) commandTarget_ = nullptr;
   if (component == menuSkin_) {
     menuSkin_ = nullptr;
-    looksValid_ = false;
+    InvalidateLooks();
     CloseFrom(0);
   }
 }
@@ -657,7 +701,7 @@ void TbsSkinMenu::BeginShow(TControl* source, TbsSkinData* skin) {
   source_ = source;
   if (source_) source_->FreeNotification(this);
   GetMonitorArea(hostForm_, true, screenArea_);
-  if (menuSkin_ != skin) looksValid_ = false;
+  if (menuSkin_ != skin) InvalidateLooks();
   if (menuSkin_ && menuSkin_ != skin) menuSkin_->RemoveFreeNotification(this);
   menuSkin_ = skin;
   if (menuSkin_) menuSkin_->FreeNotification(this);
@@ -752,8 +796,17 @@ void TbsSkinMenu::KeepLook(const std::string& key, const TBitmap& look) {
 }
 
 int TbsSkinMenu::TextWidth(const TFont& font, const std::string& text) {
-  std::string key = font.Name + '\x01' + std::to_string(font.Height) + '\x01' + std::to_string(font.Style) + '\x01' +
-                    std::to_string(font.Charset) + '\x01' + text;
+  // The font's part of the key is made again only when the font is not the last one asked for.
+  if (font.Name != widthFont_.Name || font.Height != widthFont_.Height || font.Style != widthFont_.Style ||
+      font.Charset != widthFont_.Charset || widthFontKey_.empty()) {
+    widthFont_ = font;
+    widthFontKey_ = font.Name + '\x01' + std::to_string(font.Height) + '\x01' + std::to_string(font.Style) + '\x01' +
+                    std::to_string(font.Charset) + '\x01';
+  }
+  std::string key;
+  key.reserve(widthFontKey_.size() + text.size());
+  key += widthFontKey_;
+  key += text;
   auto it = textWidths_.find(key);
   if (it != textWidths_.end()) return it->second;
   if (textWidths_.size() >= kTextWidthCache) textWidths_.clear();

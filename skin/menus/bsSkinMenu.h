@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Classes.h"
@@ -76,6 +77,10 @@ class TbsSkinMenuItem {
   void MorphStep();
   // Paints the row into canvas at Bounds (nothing when out of range).
   void Draw(TCanvas* canvas);
+  // The same with the row's current look key (CurrentLook) already made.
+  void Draw(TCanvas* canvas, const std::string& look);
+  // The key of the row's look as it is now (see LookKey); empty when the look is not kept.
+  std::string CurrentLook() const { return LookKey(Active()); }
   // After a state change: drawn again at once, or morphed by the window's timer.
   void Refresh();
 
@@ -152,6 +157,10 @@ class TbsSkinPopupWindow : public TPopupWindow {
   void PaintWindow(TCanvas* canvas);
   void PaintBackground(TBitmap& bmp);
   void DrawMarkers(TCanvas* canvas);
+  // Brings the kept window picture up to date: the frame again when it went out of date, then
+  // the rows whose look is not the one drawn in their place.
+  void ComposePicture();
+  void ShapeWindow(int w, int h);
   void PollMouse();
   void TrackAt(TPoint p);
   void MouseUp(TPoint p, bool left);
@@ -185,6 +194,22 @@ class TbsSkinPopupWindow : public TPopupWindow {
   int selected_ = -1, prevSelected_ = -1;
   bool closed_ = false;
   int busy_ = 0;
+  // The whole window composed: the frame with every shown row drawn in it, kept from paint to
+  // paint and from menu to menu while the window is reused. pictureValid_ is its dirty flag
+  // (cleared when the rows scroll or a scrolling menu opens); pictureFrame_ names the frame it
+  // was composed on (frame picture, size, scrolling, glyph column, the menu's looks
+  // generation), and each row's place remembers the look drawn there, so that a paint draws
+  // only the rows whose look changed (a row whose look is not kept is drawn at every paint).
+  struct TDrawnRow {
+    std::string look;
+    TRect bounds;
+  };
+  TBitmap picture_;
+  bool pictureValid_ = false;
+  std::string pictureFrame_;
+  std::vector<TDrawnRow> drawnRows_;
+  // What the window's region was made for (mask picture, size, looks generation).
+  std::string regionKey_;
 };
 
 class TbsSkinMenu : public TComponent {
@@ -240,7 +265,12 @@ class TbsSkinMenu : public TComponent {
   // change marks them stale (the form tells the menu); they are then dropped at the next use.
   const TBitmap* FindLook(const std::string& key);
   void KeepLook(const std::string& key, const TBitmap& look);
-  void InvalidateLooks() { looksValid_ = false; }
+  void InvalidateLooks() {
+    looksValid_ = false;
+    ++looksGeneration_;
+  }
+  // Changes whenever the kept looks go stale (the windows' kept pictures and regions read it).
+  unsigned LooksGeneration() const { return looksGeneration_; }
 
  private:
   void BeginShow(TControl* source, TbsSkinData* skin);
@@ -264,9 +294,12 @@ class TbsSkinMenu : public TComponent {
   int itemHeight_ = bsMenuMetrics::kDefaultItemHeight;
   // Widths of row texts by font and text. Holds no state of the skin, so it needs no dirty flag;
   // it is emptied when it grows past its bound.
-  std::map<std::string, int> textWidths_;
+  std::unordered_map<std::string, int> textWidths_;
+  TFont widthFont_;           // the font last measured in, and its part of the keys
+  std::string widthFontKey_;
   TBitmap measure_;
   std::map<std::string, TBitmap> rowLooks_;
   bool looksValid_ = true;
+  unsigned looksGeneration_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

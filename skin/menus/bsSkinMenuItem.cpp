@@ -1,7 +1,6 @@
 // The menu rows: drawn from the skin's menu item description or in the built-in look, with the
 // marks and glyphs of their items, cross-fading between the normal and highlighted images.
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 
@@ -109,23 +108,16 @@ std::string TbsSkinMenuItem::LookKey(bool active) const {
   const TbsSkinMenu* menu = window_->Menu();
   const TFont& f = window_->RowFont();
   const TFont& d = menu->ItemFont;
+  // The numbers as they lie in memory (a key of fixed length), then the names.
+  const long long numbers[] = {static_cast<long long>(reinterpret_cast<std::uintptr_t>(itemSkin_)),
+                               static_cast<long long>(reinterpret_cast<std::uintptr_t>(itemPicture_)),
+                               Bounds.Width(), Bounds.Height(), active && !IsDivider(), IsDivider(), item_->Checked,
+                               item_->RadioItem, item_->Enabled, item_->Count() > 0, window_->GlyphColumn(),
+                               images != nullptr, menu->UseSkinFont, f.Height, f.Style, f.Charset, f.Color, d.Height,
+                               d.Style, d.Charset, d.Color, item_->ShortCut};
   std::string key;
-  key.reserve(160 + item_->Caption.size() + item_->Name().size() + f.Name.size() + d.Name.size());
-  auto add = [&key](long long v) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    key.append(buf, r.ptr);
-    key += '|';
-  };
-  add(static_cast<long long>(reinterpret_cast<std::uintptr_t>(itemSkin_)));
-  add(static_cast<long long>(reinterpret_cast<std::uintptr_t>(itemPicture_)));
-  for (long long v : {(long long)Bounds.Width(), (long long)Bounds.Height(), (long long)(active && !IsDivider()),
-                      (long long)IsDivider(), (long long)item_->Checked, (long long)item_->RadioItem,
-                      (long long)item_->Enabled, (long long)(item_->Count() > 0), (long long)window_->GlyphColumn(),
-                      (long long)(images != nullptr), (long long)menu->UseSkinFont, (long long)f.Height,
-                      (long long)f.Style, (long long)f.Charset, (long long)f.Color, (long long)d.Height,
-                      (long long)d.Style, (long long)d.Charset, (long long)d.Color, (long long)item_->ShortCut})
-    add(v);
+  key.reserve(sizeof numbers + 3 + f.Name.size() + d.Name.size() + item_->Name().size() + item_->Caption.size());
+  key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
   key += f.Name;
   key += '\x01';
   key += d.Name;
@@ -136,12 +128,13 @@ std::string TbsSkinMenuItem::LookKey(bool active) const {
   return key;
 }
 
-void TbsSkinMenuItem::Draw(TCanvas* canvas) {
+void TbsSkinMenuItem::Draw(TCanvas* canvas) { Draw(canvas, CurrentLook()); }
+
+void TbsSkinMenuItem::Draw(TCanvas* canvas, const std::string& key) {
   if (!InRange) return;
   const int w = Bounds.Width(), h = Bounds.Height();
   if (w <= 0 || h <= 0) return;
   // Rows look alike from menu to menu: a look composed once is kept by the menu.
-  const std::string key = LookKey(Active());
   if (!key.empty())
     if (const TBitmap* look = window_->Menu()->FindLook(key)) {
       canvas->Draw(Bounds.Left, Bounds.Top, *look);

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "Input.h"
 #include "Mdi.h"
 #include "StdCtrls.h"
+#include "Toolkit.h"
 
 namespace {
 
@@ -419,6 +421,18 @@ TEST(Mdi, AFramelessChildHasItsOwnNonClientMessagesAndMovesAndSizesInsideTheClie
   c.form->SetWindowState(wsMaximized);
   EXPECT_EQ(c.form->BoundsRect(), p.ClientArea());
   EXPECT_EQ(c.form->WindowClientRect(), Rect(10, 20, 640 - 10, 439 - 10));
+
+  // A double click on its own caption: the maximize box decides, as for any form; without it
+  // the default procedure leaves the state alone (a form drawing its own frame decides itself).
+  c.form->SetWindowState(wsMinimized);
+  c.form->Perform(WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  EXPECT_EQ(c.form->WindowState(), wsNormal);
+  c.form->Perform(WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  EXPECT_EQ(c.form->WindowState(), wsMaximized);
+  c.form->BorderIcons = biSystemMenu | biMinimize;
+  c.form->SetWindowState(wsMinimized);
+  c.form->Perform(WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  EXPECT_EQ(c.form->WindowState(), wsMinimized);
 }
 
 TEST(Mdi, TheDefaultChildFrameFollowsActivationAndItsButtonsAct) {
@@ -471,4 +485,137 @@ TEST(Mdi, TheDefaultChildFrameFollowsActivationAndItsButtonsAct) {
   EXPECT_EQ(a->WindowState(), wsMinimized) << "closing a child minimizes it by default";
   EXPECT_EQ(hit(100, 10), HTCAPTION) << "a minimized child keeps its caption, without sizing edges";
   EXPECT_EQ(hit(1, 1), HTBORDER);
+}
+
+TEST(Mdi, ChildrenShownBeforeTheMainFormHearItAsTheParentsOpeningAndKeepTheirOrder) {
+  TForm* previousMain = Application()->MainForm();
+  {
+    TForm main(nullptr);
+    Application()->SetMainForm(&main);
+    main.SetBounds(100, 100, 640, 480);
+    main.SetFormStyle(fsMDIForm);
+    std::vector<TForm*> kids;
+    std::vector<std::pair<std::string, LPARAM>> shows;
+    for (const char* name : {"a", "b", "c"}) {
+      auto* f = new TForm(&main);
+      f->SetName(name);
+      f->SetBounds(10 + 20 * int(kids.size()), 10, 200, 150);
+      f->SetFormStyle(fsMDIChild);
+      // As a component that brings its form to the front when the form is shown by itself.
+      f->WindowProc = [f, &shows](TMessage& m) {
+        if (m.Msg == WM_SHOWWINDOW && m.WParam) {
+          shows.emplace_back(f->Name(), m.LParam);
+          if (m.LParam == 0) f->BringToFront();
+        }
+        static_cast<TControl*>(f)->WndProc(m);
+      };
+      f->Show();
+      kids.push_back(f);
+    }
+    EXPECT_TRUE(shows.empty()) << "nothing shows while the main form is hidden";
+    main.Show();
+    QApplication::processEvents();
+    const std::vector<std::pair<std::string, LPARAM>> parentOpening = {
+        {"a", SW_PARENTOPENING}, {"b", SW_PARENTOPENING}, {"c", SW_PARENTOPENING}};
+    EXPECT_EQ(shows, parentOpening);
+    EXPECT_EQ(main.ActiveMDIChild(), kids[2]) << "showing the main form leaves the active child as it is";
+    EXPECT_EQ(main.MDIChildren(0), kids[2]);
+    auto topWidget = [&] {
+      QWidget* top = nullptr;
+      for (QObject* o : main.ClientHandle()->Widget()->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && w->isVisible()) top = w;
+      return top;
+    };
+    EXPECT_EQ(topWidget(), kids[2]->Widget()) << "the active child stays on top";
+
+    // A child shown by itself hears a plain show.
+    shows.clear();
+    kids[0]->Hide();
+    kids[0]->Show();
+    EXPECT_EQ(shows, (std::vector<std::pair<std::string, LPARAM>>{{"a", 0}}));
+    EXPECT_EQ(topWidget(), kids[0]->Widget());
+    while (main.MDIChildCount() > 0) delete main.MDIChildren(0);
+  }
+  Application()->SetMainForm(previousMain);
+}
+
+TEST(Mdi, CtrlF4ClosesTheActiveChildAndCtrlF6MovesToTheNext) {
+  TMdiProgram p;
+  TForm* a = p.Child("a", Bounds(10, 10, 200, 150));
+  TForm* b = p.Child("b", Bounds(40, 40, 200, 150));
+  auto* edit = new TMaskEdit(b);
+  edit->SetParent(b);
+  edit->SetBounds(5, 5, 100, 22);
+  ActivateForm(&p.main);
+  edit->SetFocus();
+  QApplication::processEvents();
+  std::vector<std::string> closed;
+  for (TForm* f : {a, b})
+    f->OnClose = [f, &closed](TComponent*, TCloseAction& action) {
+      closed.push_back(f->Name());
+      action = caHide;
+    };
+  ASSERT_EQ(p.main.ActiveMDIChild(), b);
+
+  SimulateKey(VK_F6, ssCtrl);
+  EXPECT_EQ(p.main.ActiveMDIChild(), a) << "Ctrl+F6: the next child";
+  SimulateKey(VK_F6, ssCtrl | ssShift);
+  EXPECT_EQ(p.main.ActiveMDIChild(), b) << "Ctrl+Shift+F6: the previous one";
+
+  SimulateKey(VK_F4, ssCtrl);
+  EXPECT_EQ(closed, std::vector<std::string>{"b"}) << "Ctrl+F4 closes the active child, not the main form";
+  EXPECT_FALSE(b->Visible());
+  EXPECT_EQ(p.main.ActiveMDIChild(), a);
+  EXPECT_TRUE(p.main.Visible());
+
+  // Without Ctrl the key is an ordinary one; without children nothing happens.
+  a->Hide();
+  SimulateKey(VK_F4, ssCtrl);
+  EXPECT_EQ(closed, std::vector<std::string>{"b"});
+}
+
+TEST(Mdi, TheClientHearsItsResizeAsWmSize) {
+  TMdiProgram p;
+  std::vector<std::pair<int, int>> sizes;
+  TForm* a = nullptr;
+  bool fitted = false;
+  TWndMethod previous = p.Client()->WindowProc;
+  p.Client()->WindowProc = [&](TMessage& m) {
+    if (m.Msg == WM_SIZE) {
+      sizes.emplace_back(LoWord(m.LParam), HiWord(m.LParam));
+      fitted = a && a->BoundsRect() == Rect(0, 0, LoWord(m.LParam), HiWord(m.LParam));
+    }
+    previous(m);
+  };
+  a = p.Child("a", Bounds(10, 10, 200, 150));
+  a->SetWindowState(wsMaximized);
+  p.main.SetBounds(100, 100, 700, 500);
+  EXPECT_TRUE(fitted) << "the maximized child fits the client before the client hears WM_SIZE";
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(sizes.back(), std::make_pair(700, 459));
+  EXPECT_EQ(a->BoundsRect(), Rect(0, 0, 700, 459)) << "the maximized child is fitted by then";
+  p.Client()->WindowProc = previous;
+}
+
+TEST(Mdi, TabMovesTheFocusInsideAChild) {
+  TMdiProgram p;
+  TForm* a = p.Child("a", Bounds(10, 10, 300, 200));
+  std::vector<TButton*> buttons;
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new TButton(a);
+    b->SetParent(a);
+    b->SetBounds(10, 10 + 30 * i, 80, 25);
+    b->SetTabStop(true);
+    buttons.push_back(b);
+  }
+  ActivateForm(&p.main);
+  buttons[0]->SetFocus();
+  QApplication::processEvents();
+  SimulateKey(VK_TAB);
+  EXPECT_TRUE(buttons[1]->Focused()) << "the child's tab order";
+  SimulateKey(VK_TAB);
+  SimulateKey(VK_TAB);
+  EXPECT_TRUE(buttons[0]->Focused()) << "round the child's controls";
+  SimulateKey(VK_TAB, ssShift);
+  EXPECT_TRUE(buttons[2]->Focused());
 }

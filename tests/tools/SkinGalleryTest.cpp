@@ -108,7 +108,7 @@ void ExpectFrameOf(Gallery& g, int caption, int border, const Probe& button) {
   EXPECT_EQ(g.form->WindowClientRect().Top, caption);
   EXPECT_EQ(g.form->WindowClientRect().Left, border);
   EXPECT_EQ(g.form->Height() - g.form->WindowClientRect().Bottom, border);
-  EXPECT_EQ(g.form->ClientWidth(), TGalleryForm::kPageWidth);
+  EXPECT_EQ(g.form->ClientWidth(), TGalleryForm::kClientWidth);
   // The page is as tall as its sections, unless the screen's work area holds the window lower.
   EXPECT_LE(g.form->ClientHeight(), g.form->PageHeight());
   EXPECT_GE(g.form->ClientHeight(), std::min(g.form->PageHeight(), 400));
@@ -391,7 +391,6 @@ TEST(SkinGalleryMdi, MenuBarTabsAndChildren) {
   EXPECT_TRUE(main.TabsBar->Tab(1)->Active);
 
   // The Window menu lists the children, the active one checked.
-  main.ListWindows();
   int listed = 0;
   for (int i = 0; i < main.WindowMenu->Count(); ++i)
     if (main.WindowMenu->Items(i)->Checked) ++listed;
@@ -420,6 +419,63 @@ TEST(SkinGalleryMdi, MenuBarTabsAndChildren) {
   SimulateMouse(bar, WM_LBUTTONUP, rp);
   EXPECT_FALSE(wsf->Maximized);
   EXPECT_EQ(bar->ButtonCount(), 0);
+  main.Hide();
+}
+
+// The controls page on a window lower than its sections: the wheel and the focus moving down the
+// page reach its last section, and the page's bar follows.
+TEST(SkinGalleryPage, ScrollsToItsLastSectionByWheelAndByFocus) {
+  Gallery g;
+  TGalleryForm& f = *g.form;
+  f.SetBounds(f.Left(), f.Top(), f.Width(), 360);
+  TScrollBox* box = f.PageBox;
+  ASSERT_GT(box->MaxScroll(), 0);
+  EXPECT_EQ(box->ContentHeight(), f.PageHeight());
+  EXPECT_TRUE(f.PageBar->Enabled());
+  for (int i = 0; i < 100 && box->ScrollPos() < box->MaxScroll(); ++i)
+    SimulateWheel(box->Content(), TPoint{TGalleryForm::kPageWidth / 2, box->ScrollPos() + 5}, -120);
+  EXPECT_EQ(box->ScrollPos(), box->MaxScroll());
+  EXPECT_EQ(f.PageBar->Position(), box->ScrollPos());
+  // The last section's bars are in the window now.
+  const int barTop = f.SkinnedBothScrollBar->ClientToScreen(TPoint{0, 0}).Y - f.ClientToScreen(TPoint{0, 0}).Y;
+  EXPECT_GE(barTop, 0);
+  EXPECT_LE(barTop + f.SkinnedBothScrollBar->Height(), f.ClientHeight());
+
+  // Back at the top by the bar; the focus moving to the last section brings it into view.
+  f.PageBar->SetPosition(0);
+  EXPECT_EQ(box->ScrollPos(), 0);
+  f.TrayButton->SetFocus();
+  QApplication::processEvents();
+  const int trayTop = f.TrayButton->ClientToScreen(TPoint{0, 0}).Y - box->ClientToScreen(TPoint{0, 0}).Y;
+  EXPECT_GE(trayTop, 0);
+  EXPECT_LE(trayTop + f.TrayButton->Height(), box->Height());
+  EXPECT_EQ(f.PageBar->Position(), box->ScrollPos());
+}
+
+// The window menu lists the children through their skinned forms, Ctrl+F4 closes the active
+// window (freeing it) and puts the controls page away (minimized, never freed).
+TEST(SkinGalleryMdi, WindowMenuAndCtrlF4) {
+  TGalleryMainForm main(nullptr);
+  main.Show();
+  ActivateForm(&main);
+  QApplication::processEvents();
+  main.NewWindow();
+  QApplication::processEvents();
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < main.WindowMenu->Count(); ++i)
+      out.push_back(main.WindowMenu->Items(i)->Caption + (main.WindowMenu->Items(i)->Checked ? "*" : ""));
+    return out;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"&Tile", "&Cascade", "-", "Skin gallery", "Window 1*"}));
+  SimulateKey(VK_F4, ssCtrl);
+  QApplication::processEvents();
+  EXPECT_EQ(main.MDIChildCount(), 1) << "the window went";
+  EXPECT_EQ(names(), (std::vector<std::string>{"&Tile", "&Cascade", "-", "Skin gallery*"}));
+  SimulateKey(VK_F4, ssCtrl);
+  QApplication::processEvents();
+  ASSERT_EQ(main.MDIChildCount(), 1);
+  EXPECT_TRUE(main.Page->SkinForm->Minimized) << "the page is put away";
   main.Hide();
 }
 

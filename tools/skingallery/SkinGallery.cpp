@@ -118,6 +118,23 @@ TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner) {
   SkinData = new TbsSkinData(this);
   SkinData->SetName("bsSkinData1");
   SkinData->EnableSkinEffects = true;
+  // The sections go on a scroll box, with a skinned bar beside it: a page taller than the
+  // window (a small screen's work area holds it lower) scrolls by the bar, the wheel and the
+  // focus moving down the page.
+  PageBar = new TbsSkinScrollBar(this);
+  PageBar->SetName("PageBar");
+  PageBar->SetParent(this);
+  PageBar->SetKind(sbVertical);
+  PageBar->SetBounds(kPageWidth, 0, kPageBarWidth, 100);
+  PageBar->SetAlign(alRight);
+  PageBar->SetSkinData(SkinData);
+  PageBar->SetSmallChange(kRowHeight);
+  PageBar->OnChange = [this](TComponent*) { PageBox->ScrollTo(PageBar->Position()); };
+  PageBox = new TScrollBox(this);
+  PageBox->SetName("PageBox");
+  PageBox->SetParent(this);
+  PageBox->SetAlign(alClient);
+  PageBox->OnScroll = [this](TComponent*) { FollowPageBox(); };
   AddSkinSection();
   AddPlatformControlsSection();
   AddCheckBoxSection();
@@ -126,8 +143,9 @@ TGalleryForm::TGalleryForm(TComponent* owner) : TForm(owner) {
   AddHintsAndTraySection();
   AddScrollSection();
   pageHeight_ = nextTop_ + kMargin - kSectionGap;
-  SetBounds(120, 80, kPageWidth, pageHeight_);
-  SetClientSize(kPageWidth, pageHeight_);
+  PageBox->SetContentHeight(pageHeight_);
+  SetBounds(120, 80, kClientWidth, pageHeight_);
+  SetClientSize(kClientWidth, pageHeight_);
 
   // The skinned frame, with every caption button it has.
   SkinForm = new TbsSkinForm(this);
@@ -150,7 +168,7 @@ template <class T>
 T* TGalleryForm::Place(const char* name, int left, int top, int width, int height) {
   T* c = new T(this);
   c->SetName(name);
-  c->SetParent(this);
+  c->SetParent(PageBox->Content());
   c->SetBounds(left, top, width, height);
   return c;
 }
@@ -429,8 +447,16 @@ void TGalleryForm::UseStoredSkin(const TbsCompressedStoredSkin& stored, const st
   SkinData->LoadCompressedStoredSkin(StoredSkin);
   skinSource_ = source;
   // Another frame thickness: the page keeps its size and the window follows.
-  SetClientSize(kPageWidth, pageHeight_);
+  SetClientSize(kClientWidth, pageHeight_);
   DescribeSkin();
+}
+
+void TGalleryForm::FollowPageBox() {
+  // The bar's range is the page, its page the part shown.
+  const int shown = std::max(1, PageBox->Height());
+  PageBar->SetRange(0, std::max(pageHeight_, shown) - 1, shown, PageBox->ScrollPos());
+  PageBar->SetLargeChange(std::max(kRowHeight, shown - kRowHeight));
+  PageBar->SetEnabled(PageBox->MaxScroll() > 0);
 }
 
 void TGalleryForm::DescribeSkin() {
@@ -500,6 +526,9 @@ TGalleryMainForm::TGalleryMainForm(TComponent* owner) : TForm(owner) {
   WindowMenu = MenuRow(this, root, "&Window", nullptr);
   MenuRow(this, WindowMenu, "&Tile", [this] { Tile(); });
   MenuRow(this, WindowMenu, "&Cascade", [this] { Cascade(); });
+  // The children's skinned forms list them below (the active one checked).
+  MenuRow(this, WindowMenu, "-", nullptr);
+  TForm::WindowMenu = WindowMenu;
   SkinMenu = MenuRow(this, root, "&Skin", nullptr);
   MenuRow(this, SkinMenu, "&Product skin", [this] { Page->UseProductSkin(); });
   MenuRow(this, SkinMenu, "&Load skin...", [this] { Page->LoadSkinClick(this); });
@@ -514,9 +543,6 @@ TGalleryMainForm::TGalleryMainForm(TComponent* owner) : TForm(owner) {
   MenuBar->SetSkinData(Page->SkinData);
   MenuBar->SetSkinForm(SkinForm);
   MenuBar->SetMainMenu(MainMenu);
-  MenuBar->OnItemMouseEnter = [this](TMenuItem* item) {
-    if (item == WindowMenu) ListWindows();
-  };
   TabsBar = new TbsSkinMDITabsBar(this);
   TabsBar->SetName("MDITabsBar1");
   TabsBar->SetParent(this);
@@ -529,7 +555,27 @@ TGalleryMainForm::TGalleryMainForm(TComponent* owner) : TForm(owner) {
   Page->SetLeft(0);
   Page->SetTop(0);
   Page->SetFormStyle(fsMDIChild);
+  // Closing the page puts it away (the skin and every piece live on it); the empty windows go.
+  Page->OnClose = [](TComponent*, TCloseAction& action) { action = caMinimize; };
   Page->Show();
+  // Once the window has its size on the screen, the page leaves the bottom row of the client to
+  // the minimized windows, which would be behind it otherwise; it scrolls what it cannot show.
+  // The windows opened before keep on the client too.
+  OnShow = [this](TComponent*) {
+    const int row = Page->SkinForm->MinTrackHeight();
+    const int room = TbsSkinForm::MDIClientArea().Height() - row - Page->Top();
+    if (room >= row && Page->Height() > room) Page->SetHeight(room);
+    for (int i = 0; i < MDIChildCount(); ++i) {
+      TForm* c = MDIChildren(i);
+      TbsSkinForm* sf = TbsSkinForm::SkinFormOf(c);
+      if (c == Page || !sf) continue;
+      // A maximized one comes back inside the client when it is restored.
+      const bool maximized = sf->Maximized;
+      if (maximized) sf->SetSkinWindowState(wsNormal);
+      KeepInClient(c);
+      if (maximized) sf->SetSkinWindowState(wsMaximized);
+    }
+  };
 }
 
 TGalleryMainForm::~TGalleryMainForm() {
@@ -546,31 +592,24 @@ TForm* TGalleryMainForm::NewWindow() {
   f->SetColor(clWindow);
   const int shift = (windowsMade_ - 1) % 8 * kNewWindowStep;
   f->SetBounds(kNewWindowLeft + shift, kNewWindowTop + shift, kNewWindowWidth, kNewWindowHeight);
+  if (Visible()) KeepInClient(f);
   f->SetFormStyle(fsMDIChild);
+  f->OnClose = [](TComponent*, TCloseAction& action) { action = caFree; };
   auto* sf = new TbsSkinForm(f);
   sf->SetSkinData(Page->SkinData);
   f->Show();
   return f;
 }
 
-void TGalleryMainForm::ListWindows() {
-  for (TMenuItem* row : listRows_) WindowMenu->Delete(WindowMenu->IndexOf(row));
-  listRows_.clear();
-  if (MDIChildCount() == 0) return;
-  listRows_.push_back(MenuRow(this, WindowMenu, "-", nullptr));
-  for (int i = 0; i < MDIChildCount(); ++i) {
-    TForm* child = MDIChildren(i);
-    const std::string number = i < 9 ? "&" + std::to_string(i + 1) + " " : "";
-    TMenuItem* row = MenuRow(this, WindowMenu, number + child->Caption(), [this, child] {
-      for (int k = 0; k < MDIChildCount(); ++k)
-        if (MDIChildren(k) == child) {
-          if (TbsSkinForm* sf = TbsSkinForm::SkinFormOf(child); sf && sf->Minimized) sf->SetSkinWindowState(wsNormal);
-          ClientHandle()->Perform(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
-        }
-    });
-    listRows_.push_back(row);
-    row->Checked = child == ActiveMDIChild();
-  }
+void TGalleryMainForm::KeepInClient(TForm* child) {
+  TbsSkinForm* sf = TbsSkinForm::SkinFormOf(child);
+  if (sf && (sf->Maximized || sf->Minimized)) return;
+  const TRect area = TbsSkinForm::MDIClientArea();
+  const int width = std::min(child->Width(), area.Width()), height = std::min(child->Height(), area.Height());
+  const int left = std::clamp(child->Left(), 0, std::max(0, area.Width() - width));
+  const int top = std::clamp(child->Top(), 0, std::max(0, area.Height() - height));
+  if (left != child->Left() || top != child->Top() || width != child->Width() || height != child->Height())
+    child->SetBounds(left, top, width, height);
 }
 
 int SkinGalleryMain(int argc, char** argv) {
@@ -625,14 +664,13 @@ int SkinGalleryMain(int argc, char** argv) {
 
   auto* form = new TGalleryMainForm(nullptr);
   if (!skin.empty()) form->Page->UseStoredSkin(named, skin);
-  // Empty windows asked for on the command line, once the main form shows its controls page;
-  // the last one maximized.
-  form->Show();
+  // Empty windows asked for on the command line; the last one maximized.
   TForm* last = nullptr;
   for (int i = 0; i < windows; ++i) last = form->NewWindow();
   if (last) TbsSkinForm::SkinFormOf(last)->SetSkinWindowState(wsMaximized);
   int rc = 0;
   if (!screenshot.empty()) {
+    form->Show();
     ActivateForm(form);
     CallAfter(kScreenshotDelayMs, [&] {
       if (!SaveFormPicture(form, screenshot)) {

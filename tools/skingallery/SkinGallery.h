@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Forms.h"
+#include "ScrollBox.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "bsSkinCtrls.h"
@@ -132,9 +133,15 @@ class TGalleryForm : public TForm {
   // current one and says why in the error box.
   void LoadSkinClick(TComponent* sender);
 
-  // Width of the page inside the frame; its height is what the sections take.
+  // Width of the page inside the frame; its height is what the sections take. The page's bar
+  // stands to its right: the client is the two.
   static constexpr int kPageWidth = 460;
+  static constexpr int kPageBarWidth = 19;
+  static constexpr int kClientWidth = kPageWidth + kPageBarWidth;
   int PageHeight() const { return pageHeight_; }
+  // The page of sections, scrolled by its bar, the wheel and the focus.
+  TScrollBox* PageBox;
+  TbsSkinScrollBar* PageBar;
 
  private:
   // The page grows downwards one section at a time; each section starts with its heading. Every
@@ -157,6 +164,8 @@ class TGalleryForm : public TForm {
   TbsSkinCheckRadioBox* PlaceBox(const char* name, int left, int top, const char* caption, TbsSkinData* data,
                                  bool radio, bool flat, bool checked, bool enabled);
   void DescribeSkin();
+  // The bar follows the box's range and position.
+  void FollowPageBox();
 
   int nextTop_ = 0;
   int pageHeight_ = 0;
@@ -184,10 +193,10 @@ class TGalleryMainForm : public TForm {
   TGalleryForm* Page;
   TbsSkinData* SkinData() const { return Page->SkinData; }
 
-  // "File, New window": an empty skinned child, active.
+  // "File, New window": an empty skinned child, active; closing it frees it.
   TForm* NewWindow();
-  // The "Window" menu's list of children, made again (the menu bar asks before it opens).
-  void ListWindows();
+  // Moves (and, larger than the client, sizes) a normal child into the MDI client's area.
+  void KeepInClient(TForm* child);
 
   static constexpr int kWidth = 900;
   static constexpr int kHeight = 700;
@@ -195,7 +204,6 @@ class TGalleryMainForm : public TForm {
  private:
   TForm* previousMain_ = nullptr;
   int windowsMade_ = 0;
-  std::vector<TMenuItem*> listRows_;  // the Window menu's divider and list of children
 };
 
 int SkinGalleryMain(int argc, char** argv);

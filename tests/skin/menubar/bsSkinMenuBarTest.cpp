@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Actions.h"
 #include "Forms.h"
 #include "Graphics.h"
 #include "Input.h"
@@ -256,6 +257,28 @@ TEST(MainMenuBarMouse, ItemWithoutChildrenRunsItsCommand) {
   EXPECT_EQ(w.clicked, std::vector<std::string>{"&Help"});
   EXPECT_FALSE(w.Engine()->IsOpen());
   EXPECT_FALSE(w.sf->MenuOpen());
+}
+
+TEST(MainMenuBarActions, ItemsTakeTheirActionsStatesWhenTheRowIsBuiltAndAPressRunsTheAction) {
+  TBarWindow w(false);
+  TAction hide(&w.form), run(&w.form);
+  hide.OnUpdate = [&](TComponent*) { hide.Visible = false; };
+  int ran = 0;
+  run.Caption = "&Run";
+  run.OnExecute = [&](TComponent*) { ++ran; };
+  w.edit->SetAction(&hide);
+  w.help->Clear();
+  w.help->OnClick = nullptr;
+  w.help->SetAction(&run);
+  w.bar->SetMainMenu(w.menu);
+  ASSERT_EQ(w.bar->ObjectCount(), 2);
+  auto* second = dynamic_cast<TbsSkinMainMenuBarItem*>(w.bar->Object(1));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->SourceItem(), w.help);
+  EXPECT_EQ(w.help->Caption, "&Run");
+  SimulateMouse(w.bar, WM_LBUTTONDOWN, w.Centre(1));
+  SimulateMouse(w.bar, WM_LBUTTONUP, w.Centre(1));
+  EXPECT_EQ(ran, 1);
 }
 
 TEST(MainMenuBarKeyboard, AltAndAcceleratorOpensThatDropDown) {

@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Actions.h"
 #include "Forms.h"
 #include "Graphics.h"
 #include "Input.h"
@@ -191,7 +193,11 @@ TEST(SkinMenuLooks, KeptLooksAreTheSameAndASkinChangeDropsThem) {
 
   auto* ember = new TbsCompressedStoredSkin(&w.form);
   ember->PackFromIniFile(std::string(POINTZERO_FIXTURES) + "/skin/ember/SKIN.INI");
+  // The form passes the skin change on: what the menu keeps is stale even when the new skin's
+  // pictures happen to take the old ones' addresses.
+  const unsigned generation = w.Engine()->LooksGeneration();
   w.data->LoadCompressedStoredSkin(ember);
+  EXPECT_NE(w.Engine()->LooksGeneration(), generation);
   w.Open(Point(300, 200));
   TbsSkinPopupWindow* p = w.Window();
   TBitmap shown = p->Picture();
@@ -202,6 +208,86 @@ TEST(SkinMenuLooks, KeptLooksAreTheSameAndASkinChangeDropsThem) {
     EXPECT_EQ(shown.Canvas()->Pixel(0, 0), ColorToRGB(clBtnShadow));
   }
   EXPECT_FALSE(SamePixels(first, shown));
+}
+
+// A window keeps its composed picture between paints and menus and draws again only the rows
+// whose look changed: after each change it shows what a picture composed from nothing shows.
+TEST(SkinMenuLooks, AKeptWindowPictureShowsEachChange) {
+  TTestClock clock;
+  TMenuWindow w;
+  TMenuItem* root = w.menu->Items();
+  TMenuItem* one = w.Add(root, "One");
+  TMenuItem* two = w.Add(root, "Two");
+  w.Add(root, "-");
+  TMenuItem* three = w.Add(root, "Three");
+  w.Open(Point(300, 200));
+  TBitmap before = w.Window()->Picture();
+  struct TStep {
+    const char* what;
+    std::function<void()> change;
+    bool reopen;
+  };
+  const TStep steps[] = {
+      {"the mouse moves the highlight", [&] { w.HoverRow(clock, w.Window(), 1); }, false},
+      {"an item checked while the menu was closed", [&] { two->Checked = true; }, true},
+      {"a caption changed", [&] { one->Caption = "Eno"; }, true},
+      {"an item disabled", [&] { three->Enabled = false; }, true},
+      {"a key moves the choice", [&] { SimulateKey(VK_DOWN); }, false},
+  };
+  for (const TStep& step : steps) {
+    step.change();
+    if (step.reopen) {
+      w.Engine()->CloseFrom(0);
+      QApplication::processEvents();
+      w.Open(Point(300, 200));
+    }
+    TBitmap kept = w.Window()->Picture();
+    EXPECT_FALSE(SamePixels(kept, before)) << step.what;
+    w.Engine()->InvalidateLooks();  // everything composed again
+    TBitmap fresh = w.Window()->Picture();
+    EXPECT_TRUE(SamePixels(kept, fresh)) << step.what;
+    before = kept;
+  }
+}
+
+// Items linked to actions: the actions update them before the menu builds its rows (an action
+// may hide, show, disable or check its item), and choosing a row runs its action.
+TEST(SkinMenuActions, ActionsUpdateTheirItemsBeforeTheMenuOpensAndRunWhenChosen) {
+  TMenuWindow w;
+  TAction show(&w.form), toggle(&w.form), run(&w.form);
+  bool shown = false;
+  int runs = 0;
+  show.OnUpdate = [&](TComponent*) { show.Visible = shown; };
+  toggle.OnUpdate = [&](TComponent*) {
+    toggle.Enabled = shown;
+    toggle.Checked = !shown;
+  };
+  run.Caption = "&Run";
+  run.OnExecute = [&](TComponent*) { ++runs; };
+  TMenuItem* root = w.menu->Items();
+  w.Add(root, "Shown when asked")->SetAction(&show);
+  w.Add(root, "Toggle")->SetAction(&toggle);
+  w.Add(root, "placeholder")->SetAction(&run);
+
+  w.Open(Point(300, 200));
+  ASSERT_EQ(w.Window()->ItemCount(), 2);
+  EXPECT_EQ(w.Window()->Row(0)->SourceItem()->Caption, "Toggle");
+  EXPECT_FALSE(w.Window()->Row(0)->Selectable());
+  EXPECT_TRUE(w.Window()->Row(0)->SourceItem()->Checked);
+  EXPECT_EQ(w.Window()->Row(1)->SourceItem()->Caption, "&Run");
+  EXPECT_EQ(w.Window()->Selected(), 1);  // the first row that can be chosen
+  SimulateKey(VK_RETURN);
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(w.Engine()->IsOpen());
+
+  shown = true;
+  w.Open(Point(300, 200));
+  ASSERT_EQ(w.Window()->ItemCount(), 3);
+  EXPECT_EQ(w.Window()->Row(0)->SourceItem()->Caption, "Shown when asked");
+  EXPECT_TRUE(w.Window()->Row(1)->Selectable());
+  EXPECT_FALSE(w.Window()->Row(1)->SourceItem()->Checked);
+  SimulateKey('R');  // the action's caption gives the accelerator
+  EXPECT_EQ(runs, 2);
 }
 
 // ---- the mouse ----------------------------------------------------------------------------------
