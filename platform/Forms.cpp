@@ -27,6 +27,13 @@
 
 namespace {
 
+// The WMSZ_ edge of a sizing hit code (HTLEFT .. HTBOTTOMRIGHT).
+unsigned SizingEdge(int hit) {
+  static const unsigned kEdge[] = {WMSZ_LEFT, WMSZ_RIGHT, WMSZ_TOP, WMSZ_TOPLEFT, WMSZ_TOPRIGHT,
+                                   WMSZ_BOTTOM, WMSZ_BOTTOMLEFT, WMSZ_BOTTOMRIGHT};
+  return kEdge[hit - HTLEFT];
+}
+
 class TFormWidget : public QWidget {
  public:
   TFormWidget() : QWidget(nullptr) { setAttribute(Qt::WA_DeleteOnClose, false); }
@@ -374,13 +381,11 @@ void TForm::SizeMoveTo(TPoint p) {
     if (right) r.Right = r.Left + fit(r.Width() + dx, m.ptMinTrackSize.X, m.ptMaxTrackSize.X);
     if (top) r.Top = r.Bottom - fit(r.Height() - dy, m.ptMinTrackSize.Y, m.ptMaxTrackSize.Y);
     if (bottom) r.Bottom = r.Top + fit(r.Height() + dy, m.ptMinTrackSize.Y, m.ptMaxTrackSize.Y);
-    static const unsigned kEdge[] = {WMSZ_LEFT, WMSZ_RIGHT, WMSZ_TOP, WMSZ_TOPLEFT, WMSZ_TOPRIGHT,
-                                     WMSZ_BOTTOM, WMSZ_BOTTOMLEFT, WMSZ_BOTTOMRIGHT};
     sizingPaint_ = true;
     sizingSize_ = TSize{r.Width(), r.Height()};
     framePainted_ = false;
     try {
-      Perform(WM_SIZING, kEdge[h - HTLEFT], reinterpret_cast<LPARAM>(&r));
+      Perform(WM_SIZING, SizingEdge(h), reinterpret_cast<LPARAM>(&r));
     } catch (...) {
       sizingPaint_ = false;
       throw;
@@ -530,6 +535,17 @@ bool TForm::FilterEvent(QObject* watched, QEvent* event, bool& handled) {
     case QEvent::Resize:
       handled = true;
       if (outer->width() != width_ || outer->height() != height_) {
+        // A size the compositor gives while it sizes the window is told by WM_SIZING first, as
+        // each step of the own loop is (the compositor's size stands: changes to the rectangle
+        // are not applied).
+        if (systemSizeMoveStarted_ && sizeMoveHit_ >= HTLEFT && sizeMoveHit_ <= HTBOTTOMRIGHT) {
+          TRect r = Bounds(left_, top_, outer->width(), outer->height());
+          try {
+            Perform(WM_SIZING, SizingEdge(sizeMoveHit_), reinterpret_cast<LPARAM>(&r));
+          } catch (const std::exception& e) {
+            Application()->HandleException(e);
+          }
+        }
         width_ = outer->width();
         height_ = outer->height();
         PlaceClient();
@@ -606,6 +622,12 @@ bool TForm::FilterEvent(QObject* watched, QEvent* event, bool& handled) {
       if (!Frameless()) return false;
       handled = true;
       Perform(WM_NCMOUSELEAVE);  // CM_MOUSELEAVE comes from the input routing
+      return false;
+    case QEvent::Enter:
+      // A compositor that took the move or the size over had the pointer until the release
+      // (which the window never sees) and gives it back then: the window entered again, over the
+      // frame or the client, ends the loop.
+      if (systemSizeMoveStarted_) EndSizeMove();
       return false;
     default: return false;
   }
@@ -716,11 +738,9 @@ void TForm::DefaultHandler(TMessage& msg) {
       return;
     case WM_NCLBUTTONDOWN: {
       const int hit = int(msg.WParam);
-      static const unsigned kEdge[] = {WMSZ_LEFT, WMSZ_RIGHT, WMSZ_TOP, WMSZ_TOPLEFT, WMSZ_TOPRIGHT,
-                                       WMSZ_BOTTOM, WMSZ_BOTTOMLEFT, WMSZ_BOTTOMRIGHT};
       if (hit == HTCAPTION) Perform(WM_SYSCOMMAND, SC_MOVE | unsigned(HTCAPTION), msg.LParam);
       else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT && (style_ & WS_THICKFRAME))
-        Perform(WM_SYSCOMMAND, SC_SIZE | kEdge[hit - HTLEFT], msg.LParam);
+        Perform(WM_SYSCOMMAND, SC_SIZE | SizingEdge(hit), msg.LParam);
       return;
     }
     case WM_NCLBUTTONDBLCLK:

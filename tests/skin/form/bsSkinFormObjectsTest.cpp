@@ -954,3 +954,36 @@ TEST(bsSkinFormWindow, AShownAlphaBlendedWindowTakesItsValueAtTheFirstTimerTick)
   w.sf->SetAlphaBlend(false);
   EXPECT_EQ(alphas.back(), 255);
 }
+
+// What a compositor that sizes the window does to it: each size it gives comes as a resize of the
+// window, told by WM_SIZING first (so the skinned frame follows), and at the release it gives the
+// pointer back: the window entered again ends the loop.
+TEST(bsSkinFormWindow, TheCompositorsSizesReachTheFrameAndThePointerGivenBackEndsTheLoop) {
+  TProductWindow w;
+  TRecordingPlacer placer;
+  std::vector<unsigned> seen;
+  const TWndMethod previous = w.form.WindowProc;
+  w.form.WindowProc = [&seen, previous](TMessage& m) {
+    if (m.Msg == WM_SIZING || m.Msg == WM_SIZE || m.Msg == WM_EXITSIZEMOVE) seen.push_back(m.Msg);
+    previous(m);
+  };
+  auto send = [&](QEvent::Type t, TPoint p, Qt::MouseButtons held) {
+    QPointF local(p.X, p.Y), global(w.form.Left() + p.X, w.form.Top() + p.Y);
+    QMouseEvent e(t, local, global, t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w.form.Widget(), &e);
+  };
+  send(QEvent::MouseMove, Point(399, 150), Qt::NoButton);
+  send(QEvent::MouseButtonPress, Point(399, 150), Qt::LeftButton);
+  send(QEvent::MouseMove, Point(405, 150), Qt::LeftButton);
+  ASSERT_EQ(placer.calls, std::vector<std::string>{"size " + std::to_string(HTRIGHT)});
+  w.form.Widget()->resize(480, 300);
+  QApplication::processEvents();
+  EXPECT_EQ(seen, (std::vector<unsigned>{WM_SIZING, WM_SIZE}));
+  EXPECT_EQ(w.sf->Geometry().Width(), 480);
+  EXPECT_EQ(w.sf->HitTestAt(479, 150), HTRIGHT);
+  EXPECT_TRUE(w.form.InSizeMoveLoop());
+  QEnterEvent enter(QPointF(479, 150), QPointF(479, 150), QPointF(w.form.Left() + 479, w.form.Top() + 150));
+  QApplication::sendEvent(w.form.Widget(), &enter);
+  EXPECT_FALSE(w.form.InSizeMoveLoop());
+  EXPECT_EQ(seen.back(), WM_EXITSIZEMOVE);
+}
