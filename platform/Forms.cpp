@@ -62,7 +62,9 @@ TWindowCanvas::TWindowCanvas(TForm* form) : form_(form) {
     // left and right edges) into the same few cache sets; such widths get 16 pixels more.
     auto pitched = [](int v) { return v * 4 % 4096 == 0 ? v + 16 : v; };
     img.SetSize(std::max(img.Width(), pitched(round(w))), std::max(img.Height(), round(h)));
-  }  form->paintedSize_ = TSize{w, h};
+  }
+  form->paintedSize_ = TSize{w, h};
+  ++form->frameSerial_;
   canvas_ = img.Canvas();
   canvas_->Save();
   canvas_->ClearClip();

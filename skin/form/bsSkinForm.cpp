@@ -4,6 +4,7 @@
 #include "bsTrayIcon.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -59,6 +60,36 @@ TRegion StripRegion(TBitmap& strip, int x, int y) {
   return RegionFromData(data);
 }
 
+// How many rows ahead the copies of narrow strips ask for the picture's lines.
+constexpr int kPrefetchRows = 8;
+
+// Copies n bytes of one row. The frame's edges are a few pixels wide, and a call to memcpy for
+// each of their rows costs more than the bytes: up to 32 bytes go as two overlapping fixed-size
+// moves, which the compiler makes into plain loads and stores.
+inline void CopyRowBytes(std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
+  if (n >= 16 && n <= 32) {
+    std::uint8_t a[16], b[16];
+    std::memcpy(a, s, 16);
+    std::memcpy(b, s + n - 16, 16);
+    std::memcpy(d, a, 16);
+    std::memcpy(d + n - 16, b, 16);
+  } else if (n >= 8 && n < 16) {
+    std::uint64_t a, b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + n - 8, 8);
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + n - 8, &b, 8);
+  } else if (n >= 4 && n < 8) {
+    std::uint32_t a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 4, 4);
+    std::memcpy(d, &a, 4);
+    std::memcpy(d + n - 4, &b, 4);
+  } else {
+    std::memcpy(d, s, n);
+  }
+}
+
 // Copies a strip onto a same-format bitmap at (x, y), row by row, cut at the bitmap's edges.
 // False when the formats differ (the caller then draws through the canvas).
 bool CopyStripRows(TBitmap& dst, TBitmap& strip, int x, int y) {
@@ -75,7 +106,13 @@ bool CopyStripRows(TBitmap& dst, TBitmap& strip, int x, int y) {
   std::uint8_t* d = dst.ScanLine(y0) + std::size_t(x0) * std::size_t(bpp);
   const std::uint8_t* s = src.ScanLine(y0 - y) + from;
   const std::ptrdiff_t dStride = dst.BytesPerLine(), sStride = src.BytesPerLine();
-  for (int row = y0; row < y1; ++row, d += dStride, s += sStride) std::memcpy(d, s, bytes);
+  // A narrow strip touches a new line (and page) of the picture on every row: the rows a few
+  // ahead are asked for while this one is copied.
+  const bool narrow = bytes <= 64;
+  for (int row = y0; row < y1; ++row, d += dStride, s += sStride) {
+    if (narrow && row + kPrefetchRows < y1) __builtin_prefetch(d + kPrefetchRows * dStride, 1);
+    CopyRowBytes(d, s, bytes);
+  }
   return true;
 }
 
@@ -98,8 +135,12 @@ bool CopySideRows(TBitmap& dst, const TBitmap& left, const TBitmap& right, int r
   const std::ptrdiff_t dStride = dst.BytesPerLine(), lStride = left.BytesPerLine(), rStride = right.BytesPerLine();
   const std::size_t rAt = std::size_t(rightX) * std::size_t(bpp);
   for (int row = 0; row < left.Height(); ++row, d += dStride, l += lStride, r += rStride) {
-    std::memcpy(d, l, lBytes);
-    std::memcpy(d + rAt, r, rBytes);
+    if (row + kPrefetchRows < left.Height()) {
+      __builtin_prefetch(d + kPrefetchRows * dStride, 1);
+      __builtin_prefetch(d + kPrefetchRows * dStride + rAt, 1);
+    }
+    CopyRowBytes(d, l, lBytes);
+    CopyRowBytes(d + rAt, r, rBytes);
   }
   return true;
 }
@@ -694,69 +735,138 @@ void TbsSkinForm::PaintSkinnedFrame() {
   // The strips without caption objects are kept between paints of one skin and picture; whatever
   // changes those clears stripsValid_ (the skin, the objects' set, the activation's picture). The
   // top and bottom strips depend on the width alone, the left and right ones on the height alone,
-  // so a change of one dimension composes only the pair that depends on it.
+  // so a change of one dimension composes only the pair that depends on it. A pair composed anew
+  // goes straight into the window picture; its kept copy is made only when a later paint of the
+  // same size needs it (topBottomKept_, sidesKept_).
   if (stripsSource_ != source) InvalidateFrameStrips();
-  const bool widthChanged = stripsWidth_ != W, heightChanged = stripsHeight_ != H;
-  if (!stripsValid_ || widthChanged || heightChanged) {
-    const bool all = !stripsValid_ || (widthChanged && heightChanged);
-    const bool topBottom = all || widthChanged, sides = all || heightChanged;
-    // The pair that stays is composed at the picture's own size, into scratch bitmaps.
-    const TbsSkinFormGeometry part =
-        all ? g : TbsSkinFormGeometry::ForSkin(d, topBottom ? W : d.Picture->Width(), sides ? H : d.Picture->Height(), {});
-    // The picture in the strips' own format, made once per picture: pieces then copy as rows.
-    if (sourceCopyOf_ != source) {
-      sourceCopy_ = *source;
-      sourceCopy_.SetPixelFormat(stripTop_.PixelFormat());
-      sourceCopyOf_ = source;
-    }
-    TBitmap scratch[4];
-    // A strip rebuilt keeps its storage: the composition drops its old pixels and clears only
-    // what its pieces do not write.
-    auto target = [&](TBitmap& strip, bool rebuild, TBitmap& spare) { return rebuild ? &strip : &spare; };
-    BuildFrameStrips(d.LeftTopPoint, d.RightTopPoint, d.LeftBottomPoint, d.RightBottomPoint, d.ClientRect,
-                     part.LeftTop(), part.RightTop(), part.LeftBottom(), part.RightBottom(), part.Client(),
-                     target(stripLeft_, sides, scratch[0]), target(stripTop_, topBottom, scratch[1]),
-                     target(stripRight_, sides, scratch[2]), target(stripBottom_, topBottom, scratch[3]), &sourceCopy_,
-                     Rect(0, 0, source->Width(), source->Height()), part.Width(), part.Height(), d.LeftStretch,
-                     d.TopStretch, d.RightStretch, d.BottomStretch);
-    stripsValid_ = true;
-    stripsSource_ = source;
-    stripsWidth_ = W;
-    stripsHeight_ = H;
+  const bool topBottomNew = !stripsValid_ || stripsWidth_ != W;
+  const bool sidesNew = !stripsValid_ || stripsHeight_ != H;
+  if (topBottomNew) topBottomKept_ = false;
+  if (sidesNew) {
+    sidesKept_ = false;
+    ++sidesStamp_;
+  }
+  stripsValid_ = true;
+  stripsSource_ = source;
+  stripsWidth_ = W;
+  stripsHeight_ = H;
+  // The picture in the strips' own format, made once per picture: pieces then copy as rows.
+  if (sourceCopyOf_ != source) {
+    sourceCopy_ = *source;
+    sourceCopy_.SetPixelFormat(stripTop_.PixelFormat());
+    sourceCopyOf_ = source;
   }
 
-  PaintWindowFrame(g, d);
+  PaintWindowFrame(g, d, topBottomNew, sidesNew);
   // On a screen of more device pixels than pixels the frame is composed again at its resolution.
   const double ratio = form_->DevicePixelRatio();
   if (ratio != 1) PaintDeviceFrame(g, source, ratio);
   else if (form_->DeviceFrameRatio() != 0) form_->SetDeviceFrame(TBitmap(), 0);
 }
 
-void TbsSkinForm::PaintWindowFrame(const TbsSkinFormGeometry& g, const TbsSkinData& d) {
+void TbsSkinForm::ComposeStrips(TBitmap* left, TBitmap* top, TBitmap* right, TBitmap* bottom) {
+  const TbsSkinData& d = *skinData_;
+  const TbsSkinFormGeometry part = TbsSkinFormGeometry::ForSkin(d, stripsWidth_, stripsHeight_, {});
+  BuildFrameStrips(d.LeftTopPoint, d.RightTopPoint, d.LeftBottomPoint, d.RightBottomPoint, d.ClientRect,
+                   part.LeftTop(), part.RightTop(), part.LeftBottom(), part.RightBottom(), part.Client(), left, top,
+                   right, bottom, &sourceCopy_, Rect(0, 0, sourceCopy_.Width(), sourceCopy_.Height()), part.Width(),
+                   part.Height(), d.LeftStretch, d.TopStretch, d.RightStretch, d.BottomStretch);
+}
+
+void TbsSkinForm::KeepStrips(bool topBottom, bool sides) {
+  if (!stripsValid_ || !skinned_ || sourceCopyOf_ != stripsSource_) return;
+  topBottom = topBottom && !topBottomKept_;
+  sides = sides && !sidesKept_;
+  if (!topBottom && !sides) return;
+  // A strip rebuilt keeps its storage: the composition drops its old pixels and clears only what
+  // its pieces do not write.
+  ComposeStrips(sides ? &stripLeft_ : nullptr, topBottom ? &stripTop_ : nullptr, sides ? &stripRight_ : nullptr,
+                topBottom ? &stripBottom_ : nullptr);
+  topBottomKept_ = topBottomKept_ || topBottom;
+  sidesKept_ = sidesKept_ || sides;
+}
+
+void TbsSkinForm::ComposeStripsInto(TBitmap& win, const TbsFrameStripSizes& sizes, bool topBottom, bool sides) {
+  const int W = stripsWidth_, H = stripsHeight_, topH = sizes.Top.cy;
+  struct Place {
+    TBitmap part;
+    int x, y;
+    const std::uint8_t* at;
+  };
+  // Each strip is composed into the part of the window picture where it shows.
+  auto place = [&](bool wanted, TSize size, int x, int y) {
+    Place p{TBitmap(), x, y, nullptr};
+    if (!wanted || size.cx <= 0 || size.cy <= 0) return p;
+    p.part = win.Part(Rect(x, y, x + size.cx, y + size.cy));
+    if (!p.part.Empty()) p.at = p.part.Image().constBits();
+    return p;
+  };
+  Place left = place(sides, sizes.Left, 0, topH), top = place(topBottom, sizes.Top, 0, 0),
+        right = place(sides, sizes.Right, W - sizes.Right.cx, topH),
+        bottom = place(topBottom, sizes.Bottom, 0, H - sizes.Bottom.cy);
+  ComposeStrips(sides ? &left.part : nullptr, topBottom ? &top.part : nullptr, sides ? &right.part : nullptr,
+                topBottom ? &bottom.part : nullptr);
+  // A strip that could not be composed in place (its size differs from the part's) is copied.
+  for (Place* p : {&left, &top, &right, &bottom})
+    if (!p->part.Empty() && p->part.Image().constBits() != p->at && !CopyStripRows(win, p->part, p->x, p->y))
+      win.Canvas()->Draw(p->x, p->y, p->part);
+}
+
+void TbsSkinForm::PaintWindowFrame(const TbsSkinFormGeometry& g, const TbsSkinData& d, bool topBottomNew,
+                                   bool sidesNew) {
   const int W = g.Width(), H = g.Height();
   TWindowCanvas dc(form_);
   if (RectHeight(g.Client()) > 0) dc->ExcludeClipRect(g.Client());
+  const bool plain = IsFormActive() || !d.AutoRenderingInactiveImage;
+  TBitmap* win = dc->Bitmap();
+  // The strips lie outside the client area by construction; in the window picture's own format
+  // they are composed or copied straight into it.
+  const bool direct = win && dc->Origin() == TPoint{} && win->PixelFormat() != pf8bit &&
+                      win->BytesPerPixel() == stripTop_.BytesPerPixel() && sourceCopyOf_ == stripsSource_;
+  if (plain && direct) {
+    const TbsFrameStripSizes sizes =
+        FrameStripSizes(d.LeftTopPoint, d.RightTopPoint, d.LeftBottomPoint, d.RightBottomPoint, g.Client(), W, H);
+    const int topH = sizes.Top.cy, bottomH = sizes.Bottom.cy, rightX = W - sizes.Right.cx;
+    // The edges carry no caption objects: when nothing else drew on the window picture since the
+    // last plain paint and they lie where they lay, it still shows them.
+    const bool untouched = held_.valid && form_->FramePictureSerial() == held_.serial + 1 &&
+                           held_.sidesStamp == sidesStamp_ && held_.top == topH && !sidesNew;
+    const bool leftHeld = untouched, rightHeld = untouched && held_.rightX == rightX;
+    if (topBottomNew || sidesNew) ComposeStripsInto(*win, sizes, topBottomNew, sidesNew);
+    if (!topBottomNew) {
+      KeepStrips(true, false);
+      CopyStripRows(*win, stripTop_, 0, 0);
+      CopyStripRows(*win, stripBottom_, 0, H - bottomH);
+    }
+    if (!sidesNew && !(leftHeld && rightHeld)) {
+      KeepStrips(false, true);
+      if (leftHeld) CopyStripRows(*win, stripRight_, rightX, topH);
+      else if (rightHeld) CopyStripRows(*win, stripLeft_, 0, topH);
+      else if (!CopySideRows(*win, stripLeft_, stripRight_, rightX, topH)) {
+        CopyStripRows(*win, stripLeft_, 0, topH);
+        CopyStripRows(*win, stripRight_, rightX, topH);
+      }
+    }
+    // The caption objects draw onto the window's copy of the strips.
+    DrawFrameObjects(g, dc.Canvas(), TPoint{}, TPoint{0, H - bottomH}, topH, bottomH);
+    held_ = THeldEdges{true, form_->FramePictureSerial(), sidesStamp_, topH, rightX};
+    return;
+  }
+  held_.valid = false;
+  KeepStrips(true, true);
   const int topH = stripTop_.Height(), bottomH = stripBottom_.Height();
   const TPoint bottomAt{0, H - bottomH};
   struct Piece {
     TBitmap* bmp;
     int x, y;
   };
-  const bool plain = IsFormActive() || !d.AutoRenderingInactiveImage;
   if (plain) {
     const Piece pieces[] = {{&stripTop_, 0, 0},
                             {&stripLeft_, 0, topH},
                             {&stripRight_, W - stripRight_.Width(), topH},
                             {&stripBottom_, bottomAt.X, bottomAt.Y}};
-    // The strips lie outside the client area by construction; same-format strips are copied
-    // straight into the window picture, the two edges together.
-    const bool direct = dc->Bitmap() && dc->Origin() == TPoint{};
-    const bool sidesDone = direct && CopySideRows(*dc->Bitmap(), stripLeft_, stripRight_, pieces[2].x, topH);
-    for (const Piece& p : pieces) {
-      if (p.bmp->Empty() || (sidesDone && (p.bmp == &stripLeft_ || p.bmp == &stripRight_))) continue;
-      if (!direct || !CopyStripRows(*dc->Bitmap(), *p.bmp, p.x, p.y)) dc->Draw(p.x, p.y, *p.bmp);
-    }
-    // The caption objects draw onto the window's copy of the strips.
+    for (const Piece& p : pieces)
+      if (!p.bmp->Empty()) dc->Draw(p.x, p.y, *p.bmp);
     DrawFrameObjects(g, dc.Canvas(), TPoint{}, bottomAt, topH, bottomH);
     return;
   }
@@ -779,6 +889,8 @@ void TbsSkinForm::PaintWindowFrame(const TbsSkinFormGeometry& g, const TbsSkinDa
 
 void TbsSkinForm::PaintDeviceFrame(const TbsSkinFormGeometry& g, TBitmap* source, double ratio) {
   const TbsSkinData& d = *skinData_;
+  // The objects' pieces are taken from the kept strips.
+  KeepStrips(true, false);
   auto at = [ratio](int v) { return int(std::lround(v * ratio)); };
   auto pointAt = [&](TPoint p) { return Point(at(p.X), at(p.Y)); };
   auto rectAt = [&](const TRect& r) { return Rect(at(r.Left), at(r.Top), at(r.Right), at(r.Bottom)); };

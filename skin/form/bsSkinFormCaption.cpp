@@ -268,9 +268,13 @@ void TbsSkinForm::RedrawObjectInWindow(TbsActiveSkinObject* obj, const TbsSkinFo
   }
   const bool plain = IsFormActive() || !skinData_->AutoRenderingInactiveImage;
   if (plain) {
+    // An object lies on the top or bottom strip: the edges the window picture holds stay.
+    const bool heldBefore = held_.valid && form_->FramePictureSerial() == held_.serial + 1;
     obj->Draw(dc.Canvas(), true);
+    if (heldBefore) held_.serial = form_->FramePictureSerial();
     return;
   }
+  KeepStrips(true, false);
   // The inactive effect covers the object as it covers the rest of the frame.
   TBitmap piece;
   piece.SetPixelFormat(pf24bit);

@@ -428,19 +428,47 @@ TEST(bsSkinForm, MessageHandlingAndSkinChanges) {
 TEST(bsSkinForm, FramePaintedAfterAChangeOfOneDimensionIsTheFrameComposedAfresh) {
   TSkinOptions o;  // every pixel of the picture its own colour: any misplaced piece shows
   TSkinnedWindow w(&o, Bounds(0, 0, 100, 70));
-  auto frame = [&] {
-    w.form.RedrawFrame();
+  // The frame's pixels (the client area left out) as the last paint left them.
+  auto shown = [&] {
+    const TRect client = w.form.WindowClientRect();
     std::vector<TColor> px;
     for (int y = 0; y < w.form.Height(); ++y)
-      for (int x = 0; x < w.form.Width(); ++x) px.push_back(w.Frame(x, y));
+      for (int x = 0; x < w.form.Width(); ++x)
+        if (!PtInRect(client, Point(x, y))) px.push_back(w.form.FrameImage().Pixel(x, y));
     return px;
   };
-  frame();
-  for (auto [width, height] : {std::pair{130, 70}, {130, 95}, {77, 95}, {77, 41}, {200, 120}}) {
-    w.form.SetBounds(0, 0, width, height);
-    const auto kept = frame();
+  auto repainted = [&] {
+    w.form.RedrawFrame();
+    return shown();
+  };
+  auto fresh = [&] {
     w.sf->InvalidateFrameStrips();
-    EXPECT_EQ(kept, frame()) << width << " x " << height;
+    return repainted();
+  };
+  // Spoils the whole window picture as another painter would.
+  auto spoil = [&] {
+    TWindowCanvas dc(&w.form);
+    dc->Brush.Color = clRed;
+    dc->FillRect(Rect(0, 0, w.form.Width(), w.form.Height()));
+  };
+  repainted();
+  for (auto [width, height] : {std::pair{130, 70}, {130, 95}, {77, 95}, {77, 41}, {200, 120}, {199, 120}}) {
+    // The size change paints the frame (the new pair composed straight into the window picture),
+    // a repaint at that size takes the kept strips, and both are the frame composed afresh.
+    w.form.SetBounds(0, 0, width, height);
+    const auto afterChange = shown();
+    const auto again = repainted();
+    const auto composed = fresh();
+    EXPECT_EQ(afterChange, composed) << width << " x " << height;
+    EXPECT_EQ(again, composed) << width << " x " << height;
+    // Whatever another painter drew on the window picture is painted over.
+    spoil();
+    EXPECT_EQ(repainted(), composed) << width << " x " << height;
+    spoil();
+    w.form.SetBounds(0, 0, width + 1, height);
+    const auto wider = shown();
+    EXPECT_EQ(wider, fresh()) << width + 1 << " x " << height;
+    w.form.SetBounds(0, 0, width, height);
   }
 }
 
