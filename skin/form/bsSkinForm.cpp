@@ -145,6 +145,30 @@ bool CopySideRows(TBitmap& dst, const TBitmap& left, const TBitmap& right, int r
   return true;
 }
 
+// A copy of a 32-bit picture at `ratio` device pixels per pixel in which pixel i of a row covers
+// device pixels round(i x ratio) .. round((i + 1) x ratio), and the same down the columns: whole
+// ratios repeat pixels; at others every one-pixel line and glyph stroke stays one colour (one or
+// two device pixels wide) with its edges on the device pixels the frame's points fall on.
+TBitmap SpreadOnDevicePixels(TBitmap& src, double ratio) {
+  auto at = [ratio](int v) { return int(std::lround(v * ratio)); };
+  const int W = src.Width(), H = src.Height();
+  TBitmap out;
+  out.SetPixelFormat(pf32bit);
+  if (src.Empty() || src.BytesPerPixel() != 4 || at(W) <= 0 || at(H) <= 0) return out;
+  out.Reallocate(at(W), at(H), false);
+  std::vector<int> column(std::size_t(at(W)));
+  for (int i = 0; i < W; ++i)
+    for (int x = at(i); x < at(i + 1); ++x) column[std::size_t(x)] = i;
+  for (int j = 0; j < H; ++j) {
+    const auto* s = reinterpret_cast<const std::uint32_t*>(src.ScanLine(j));
+    for (int y = at(j); y < at(j + 1); ++y) {
+      auto* d = reinterpret_cast<std::uint32_t*>(out.ScanLine(y));
+      for (std::size_t x = 0; x < column.size(); ++x) d[x] = s[column[x]];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 // ---- attachment ---------------------------------------------------------------------------------
@@ -964,9 +988,20 @@ void TbsSkinForm::PaintDeviceFrame(const TbsSkinFormGeometry& g, TBitmap* source
 }
 
 void TbsSkinForm::PaintDefaultFrame() {
-  if (form_->DeviceFrameRatio() != 0) form_->SetDeviceFrame(TBitmap(), 0);
   if (FrameObjects.empty()) CreateDefaultButtons();
   const TbsSkinFormGeometry& g = Geometry();
+  {
+    TWindowCanvas dc(form_);
+    dc->ExcludeClipRect(g.Client());
+    DrawDefaultFrame(dc.Canvas(), g, true);
+  }
+  // On a screen of more device pixels than pixels the frame is composed again at its resolution.
+  const double ratio = form_->DevicePixelRatio();
+  if (ratio != 1) PaintDefaultDeviceFrame(g, ratio);
+  else if (form_->DeviceFrameRatio() != 0) form_->SetDeviceFrame(TBitmap(), 0);
+}
+
+void TbsSkinForm::DrawDefaultFrame(TCanvas* dc, const TbsSkinFormGeometry& g, bool withText) {
   const int FrameWidth = g.Width(), FrameHeight = g.Height();
   const int dch = g.CaptionHeight();
   const int border = kDefaultBorder;
@@ -989,34 +1024,71 @@ void TbsSkinForm::PaintDefaultFrame() {
         c->LineTo(band.Right - 2 * border, 2 + i);
       }
     }
-    c->Font = IsFormActive() ? defCaptionFont_ : defInActiveCaptionFont_;
-    if (skinData_ && skinData_->ResourceStrData()) c->Font.Charset = skinData_->ResourceStrData()->CharSet;
-    std::string text = CaptionText();
-    if (!text.empty()) {
-      TruncateTextToWidth(c, text, bw - L - R);
-      const TSize ext = c->TextExtent(text);
-      const int x = (bw - L - R) / 2 + L - (ext.cx + 5) / 2;
-      const int y = dch / 2 - ext.cy / 2;
-      c->Brush.Style = bsSolid;
-      c->Brush.Color = clBtnFace;
-      c->FillRect(Rect(x, 0, x + ext.cx + 5, dch));
-      c->Brush.Style = bsClear;
-      c->TextOut(x + 3, y, text);
-    }
+    if (withText) DrawDefaultCaptionText(c, bw, dch, L, R, 1);
     // The default buttons draw into the caption band, whose canvas lies where the band does.
     c->SetOrigin(-border, -border);
     for (auto& obj : FrameObjects)
       if (obj->Visible) obj->Draw(c, true);
     c->SetOrigin(0, 0);
   }
-
-  TWindowCanvas dc(form_);
-  dc->ExcludeClipRect(g.Client());
   if (!caption.Empty()) dc->Draw(border, border, caption);
   TRect r = Rect(0, 0, FrameWidth, FrameHeight);
-  Frame3D(dc.Canvas(), r, cl3DLight, cl3DDkShadow);
-  Frame3D(dc.Canvas(), r, clBtnHighlight, clBtnShadow);
-  Frame3D(dc.Canvas(), r, clBtnFace, clBtnFace);
+  Frame3D(dc, r, cl3DLight, cl3DDkShadow);
+  Frame3D(dc, r, clBtnHighlight, clBtnShadow);
+  Frame3D(dc, r, clBtnFace, clBtnFace);
+}
+
+void TbsSkinForm::DrawDefaultCaptionText(TCanvas* c, int bw, int dch, int L, int R, double scale) {
+  auto at = [scale](int v) { return int(std::lround(v * scale)); };
+  c->Font = IsFormActive() ? defCaptionFont_ : defInActiveCaptionFont_;
+  if (skinData_ && skinData_->ResourceStrData()) c->Font.Charset = skinData_->ResourceStrData()->CharSet;
+  c->Font.Height = at(c->Font.Height);
+  std::string text = CaptionText();
+  if (text.empty()) return;
+  TruncateTextToWidth(c, text, bw - L - R);
+  const TSize ext = c->TextExtent(text);
+  // The text on a plain field (the decoration cut away) 5 pixels wider than the text, 3 from its left.
+  const int pad = at(5), lead = at(3);
+  const int x = (bw - L - R) / 2 + L - (ext.cx + pad) / 2;
+  const int y = dch / 2 - ext.cy / 2;
+  c->Brush.Style = bsSolid;
+  c->Brush.Color = clBtnFace;
+  c->FillRect(Rect(x, 0, x + ext.cx + pad, dch));
+  c->Brush.Style = bsClear;
+  c->TextOut(x + lead, y, text);
+}
+
+void TbsSkinForm::PaintDefaultDeviceFrame(const TbsSkinFormGeometry& g, double ratio) {
+  auto at = [ratio](int v) { return int(std::lround(v * ratio)); };
+  // The frame at one pixel per pixel, without the text, spread over the device pixels (every line
+  // and glyph stays one colour with its edges on device pixels), then the text at the device's
+  // resolution.
+  TBitmap frame;
+  frame.SetPixelFormat(pf32bit);
+  frame.SetSize(g.Width(), g.Height());
+  DrawDefaultFrame(frame.Canvas(), g, false);
+  TBitmap device = SpreadOnDevicePixels(frame, ratio);
+  const int border = kDefaultBorder, dch = g.CaptionHeight();
+  const TRect& band = g.CaptionBand();
+  // The caption bitmap's place and the band's margins, as the picture at one pixel has them.
+  const int bx = at(border), by = at(border);
+  const int bw = at(g.Width() - border) - bx, bh = at(border + dch) - by;
+  const int L = at(band.Left) - bx, R = bw - (at(band.Right) - bx) - bx;
+  if (bw > 0 && bh > 0) {
+    TCanvas* c = device.Canvas();
+    c->Save();
+    c->SetOrigin(bx, by);
+    c->IntersectClipRect(Rect(0, 0, bw, bh));
+    // The buttons stay over the text, as they are drawn after it.
+    for (auto& obj : FrameObjects) {
+      const TRect r = obj->ObjectRect;
+      if (obj->Visible && r.Width() > 0 && r.Height() > 0)
+        c->ExcludeClipRect(Rect(at(r.Left) - bx, at(r.Top) - by, at(r.Right) - bx, at(r.Bottom) - by));
+    }
+    DrawDefaultCaptionText(c, bw, bh, L, R, ratio);
+    c->Restore();
+  }
+  form_->SetDeviceFrame(device, ratio);
 }
 
 // ---- client background --------------------------------------------------------------------------

@@ -318,6 +318,13 @@ class TbsSkinForm : public TComponent {
   void DrawFrameObjects(const TbsSkinFormGeometry& g, TCanvas* canvas, TPoint topAt, TPoint bottomAt, int topHeight,
                         int bottomHeight);
   void DrawLogo(TCanvas* canvas, int clientWidth, int clientHeight);
+  // The default frame onto a canvas lying where the window does (the caption text left out when
+  // withText is false), and its caption text onto a canvas lying where the caption bitmap does, at
+  // scale device pixels per pixel (bw x dch the caption bitmap, L and R the band's margins in it).
+  void DrawDefaultFrame(TCanvas* canvas, const TbsSkinFormGeometry& g, bool withText);
+  void DrawDefaultCaptionText(TCanvas* canvas, int bw, int dch, int L, int R, double scale);
+  // The default frame again in device pixels at a ratio other than 1, for the window to show.
+  void PaintDefaultDeviceFrame(const TbsSkinFormGeometry& g, double ratio);
   // The strips and the caption objects into the window picture; a pair new at this size is
   // composed straight into it.
   void PaintWindowFrame(const TbsSkinFormGeometry& g, const TbsSkinData& d, bool topBottomNew, bool sidesNew);

@@ -254,9 +254,13 @@ void TbsSkinForm::RedrawObject(TbsActiveSkinObject* obj) {
   if (skinned_ && (g.Width() < MinTrackWidth() || g.Height() < MinTrackHeight())) return;
   RedrawObjectInWindow(obj, g);
   // The frame in device pixels follows.
-  if (skinned_ && form_->DevicePixelRatio() != 1 && stripsValid_) {
+  const double ratio = form_->DevicePixelRatio();
+  if (ratio == 1) return;
+  if (skinned_ && stripsValid_) {
     TBitmap* source = stripsSource_ ? const_cast<TBitmap*>(stripsSource_) : skinData_->Picture.get();
-    PaintDeviceFrame(g, source, form_->DevicePixelRatio());
+    PaintDeviceFrame(g, source, ratio);
+  } else if (!skinned_) {
+    PaintDefaultDeviceFrame(g, ratio);
   }
 }
 

@@ -171,6 +171,11 @@ class TbsSkinCaptionObject : public TbsActiveSkinObject {
   // Draws the caption text (with frame picture, light and shadow) into canvas, offset by (dx, dy).
   void DrawText(TCanvas* canvas, int dx, int dy, bool active);
   void BuildBackground(TBitmap& target, TBitmap* picture, const TRect& source);
+  // The active picture at the device's scale, for the frame picture behind scaled text (made again
+  // when the picture or the scale changes).
+  TBitmap scaledPicture_;
+  const TBitmap* scaledPictureOf_ = nullptr;
+  double scaledPictureRatio_ = 0;
 };
 
 class TbsSkinAnimateObject : public TbsActiveSkinObject {

@@ -512,6 +512,49 @@ TEST(bsSkinFormObjects, AtDevicePixelRatiosTheFrameIsComposedInDevicePixels) {
   EXPECT_EQ(w.form.DeviceFrameRatio(), 0);
 }
 
+// A caption with a frame picture of its own (the product skin has none: one is given here, taken
+// from the close button's look) shows it behind the text in device pixels too: at ratio 2 its left
+// piece is the picture's pixels repeated.
+TEST(bsSkinFormObjects, CaptionFramePictureIsDrawnInDevicePixels) {
+  {
+    const double ratio = 2;
+    auto at = [ratio](int v) { return int(std::lround(v * ratio)); };
+    TProductWindow w(Bounds(100, 100, 400, 300));
+    w.form.SetCaption("Po");
+    w.form.SetDevicePixelRatio(ratio);
+    auto* caption = w.Object<TbsSkinCaptionObject>("caption1");
+    ASSERT_NE(caption, nullptr);
+    TBitmap* picture = w.data->ActivePicture(2);
+    ASSERT_NE(picture, nullptr);
+    caption->ActivePicture = picture;
+    caption->FrameRect = Rect(58, 40, 75, 57);
+    caption->ActiveFrameRect = caption->FrameRect;
+    caption->FrameTextRect = Rect(4, 2, 13, 15);
+    caption->FrameLeftOffset = caption->FrameRightOffset = 4;
+    w.form.RedrawFrame();
+    const TBitmap with = w.form.DeviceFrame();
+    const TRect cr = caption->ObjectRect, dcr = Rect(at(cr.Left), at(cr.Top), at(cr.Right), at(cr.Bottom));
+    // The left piece (4 x 17 pixels of the picture) repeated pixel for pixel somewhere in the
+    // caption's device rectangle (cut to it).
+    const TRect& f = caption->FrameRect;
+    int rows = 0;
+    auto matchesAt = [&](int ox, int oy) {
+      rows = 0;
+      for (int j = 0; j < at(f.Height()); ++j) {
+        if (oy + j < dcr.Top || oy + j >= dcr.Bottom) continue;
+        ++rows;
+        for (int i = 0; i < at(caption->FrameLeftOffset); ++i)
+          if (with.Pixel(ox + i, oy + j) != picture->Pixel(f.Left + i / 2, f.Top + j / 2)) return false;
+      }
+      return rows >= at(f.Height()) / 2;
+    };
+    bool found = false;
+    for (int y = dcr.Top - at(f.Height()); y < dcr.Bottom && !found; ++y)
+      for (int x = dcr.Left; x < dcr.Right && !found; ++x) found = matchesAt(x, y);
+    EXPECT_TRUE(found);
+  }
+}
+
 // ---- window behaviour ---------------------------------------------------------------------------
 
 TEST(bsSkinFormWindow, MaximizeAndRestoreBoundsOneSmallerThanAScreenWithoutTaskBar) {
