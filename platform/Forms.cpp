@@ -669,6 +669,12 @@ void TForm::SetDeviceFrame(const TBitmap& picture, double ratio) {
   if (Widget()) Widget()->update();
 }
 
+void TForm::UpdateDeviceFrame(const TBitmap& piece, int x, int y) {
+  if (deviceFrame_.Empty() || piece.Empty()) return;
+  deviceFrame_.Canvas()->Draw(x, y, piece);
+  if (Widget()) Widget()->update();
+}
+
 void TForm::DefaultNCPaint() {
   TWindowCanvas dc(this);
   if (!IsRectEmpty(clientInWindow_)) dc->ExcludeClipRect(clientInWindow_);

@@ -167,6 +167,10 @@ class TForm : public TWinControl {
   // fits. An empty picture withdraws it.
   void SetDeviceFrame(const TBitmap& picture, double ratio);
   const TBitmap& DeviceFrame() const { return deviceFrame_; }
+  // Draws a piece into the frame in device pixels with its top-left at (x, y) (device pixels) and
+  // shows it, so that a part repainted alone does not compose the whole frame again. Nothing
+  // while there is no frame in device pixels.
+  void UpdateDeviceFrame(const TBitmap& piece, int x, int y);
   double DeviceFrameRatio() const { return deviceFrameRatio_; }
   // Asks the compositor to maximize, minimize or restore the window (the size it gives comes
   // back as WM_SIZE).

@@ -946,34 +946,12 @@ void TbsSkinForm::PaintDeviceFrame(const TbsSkinFormGeometry& g, TBitmap* source
   c->Draw(0, top.Height(), left);
   c->Draw(W - right.Width(), top.Height(), right);
   c->Draw(0, H - bottom.Height(), bottom);
-  // Each object as it draws at one pixel per pixel, on the strip under it, scaled to its device
-  // rectangle; a caption's text is drawn afterwards at the device's resolution.
+  // Each object in device pixels over the strip under it.
   const bool active = IsFormActive();
   for (auto& obj : FrameObjects) {
-    if (!obj->Visible || obj->ObjectRect.Width() <= 0 || obj->ObjectRect.Height() <= 0) continue;
-    const TRect r = obj->ObjectRect;
-    const bool inTop = r.Bottom <= g.Client().Top;
-    TBitmap& strip = inTop ? stripTop_ : stripBottom_;
-    TRect under = r;
-    if (!inTop) OffsetRect(under, 0, -g.Client().Bottom);
-    TBitmap piece;
-    piece.SetPixelFormat(pf32bit);
-    piece.SetSize(r.Width(), r.Height());
-    if (!strip.Empty()) piece.Canvas()->CopyRect(Rect(0, 0, r.Width(), r.Height()), *strip.Canvas(), under);
-    auto* caption = dynamic_cast<TbsSkinCaptionObject*>(obj.get());
-    if (caption) caption->TextHidden = true;
-    piece.Canvas()->SetOrigin(-r.Left, -r.Top);
-    obj->Draw(piece.Canvas(), false);
-    piece.Canvas()->SetOrigin(0, 0);
-    if (caption) caption->TextHidden = false;
-    const TRect dr = rectAt(r);
-    c->Draw(dr.Left, dr.Top, ScaledBitmap(piece, dr.Width(), dr.Height(), !whole));
-    if (caption) {
-      c->Save();
-      c->IntersectClipRect(dr);
-      caption->DrawScaledText(c, ratio, caption->Highlighted);
-      c->Restore();
-    }
+    TPoint at;
+    const TBitmap piece = DeviceObjectPiece(obj.get(), g, ratio, at);
+    if (!piece.Empty()) c->Draw(at.X, at.Y, piece);
   }
   if (!active && d.AutoRenderingInactiveImage) {
     TbsEffectBmp e(frame);
@@ -985,6 +963,43 @@ void TbsSkinForm::PaintDeviceFrame(const TbsSkinFormGeometry& g, TBitmap* source
     frame = out;
   }
   form_->SetDeviceFrame(frame, ratio);
+}
+
+TBitmap TbsSkinForm::DeviceObjectPiece(TbsActiveSkinObject* obj, const TbsSkinFormGeometry& g, double ratio,
+                                       TPoint& at) {
+  auto scaled = [ratio](int v) { return int(std::lround(v * ratio)); };
+  const TRect r = obj->ObjectRect;
+  if (!obj->Visible || r.Width() <= 0 || r.Height() <= 0) return TBitmap();
+  // The object as it draws at one pixel per pixel, on the kept strip under it, scaled to its
+  // device rectangle (whole ratios repeat pixels, others filter); a caption's text is drawn
+  // afterwards at the device's resolution.
+  KeepStrips(true, false);
+  const bool inTop = r.Bottom <= g.Client().Top;
+  TBitmap& strip = inTop ? stripTop_ : stripBottom_;
+  TRect under = r;
+  if (!inTop) OffsetRect(under, 0, -g.Client().Bottom);
+  TBitmap piece;
+  piece.SetPixelFormat(pf32bit);
+  piece.SetSize(r.Width(), r.Height());
+  if (!strip.Empty()) piece.Canvas()->CopyRect(Rect(0, 0, r.Width(), r.Height()), *strip.Canvas(), under);
+  auto* caption = dynamic_cast<TbsSkinCaptionObject*>(obj);
+  if (caption) caption->TextHidden = true;
+  piece.Canvas()->SetOrigin(-r.Left, -r.Top);
+  obj->Draw(piece.Canvas(), false);
+  piece.Canvas()->SetOrigin(0, 0);
+  if (caption) caption->TextHidden = false;
+  const TRect dr = Rect(scaled(r.Left), scaled(r.Top), scaled(r.Right), scaled(r.Bottom));
+  at = TPoint{dr.Left, dr.Top};
+  TBitmap device = ScaledBitmap(piece, dr.Width(), dr.Height(), ratio != std::floor(ratio));
+  if (caption && !device.Empty()) {
+    // The text lands where it lies in the whole frame: the piece's canvas lies where dr does.
+    TCanvas* c = device.Canvas();
+    c->Save();
+    c->SetOrigin(-dr.Left, -dr.Top);
+    caption->DrawScaledText(c, ratio, caption->Highlighted);
+    c->Restore();
+  }
+  return device;
 }
 
 void TbsSkinForm::PaintDefaultFrame() {

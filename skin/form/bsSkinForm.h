@@ -337,6 +337,9 @@ class TbsSkinForm : public TComponent {
   // The frame again in device pixels at a ratio other than 1, for the window to show.
   void PaintDeviceFrame(const TbsSkinFormGeometry& g, TBitmap* source, double ratio);
   void RedrawObjectInWindow(TbsActiveSkinObject* obj, const TbsSkinFormGeometry& g);
+  // One object in device pixels over the strip under it, and where it goes (at); empty for an
+  // object not shown.
+  TBitmap DeviceObjectPiece(TbsActiveSkinObject* obj, const TbsSkinFormGeometry& g, double ratio, TPoint& at);
   void HandleNCCalcSize(TMessage& msg);
   void HandleNCHitTest(TMessage& msg);
   void Press(TMouseButton button, int x, int y);

@@ -257,6 +257,18 @@ void TbsSkinForm::RedrawObject(TbsActiveSkinObject* obj) {
   const double ratio = form_->DevicePixelRatio();
   if (ratio == 1) return;
   if (skinned_ && stripsValid_) {
+    // The object alone into the frame in device pixels when that frame is the current one and no
+    // inactive effect spans it; else the frame is composed again.
+    const bool effect = !IsFormActive() && skinData_->AutoRenderingInactiveImage;
+    const TBitmap& shown = form_->DeviceFrame();
+    const bool current = form_->DeviceFrameRatio() == ratio && shown.Width() == int(std::lround(g.Width() * ratio)) &&
+                         shown.Height() == int(std::lround(g.Height() * ratio));
+    if (current && !effect) {
+      TPoint at;
+      const TBitmap piece = DeviceObjectPiece(obj, g, ratio, at);
+      form_->UpdateDeviceFrame(piece, at.X, at.Y);
+      return;
+    }
     TBitmap* source = stripsSource_ ? const_cast<TBitmap*>(stripsSource_) : skinData_->Picture.get();
     PaintDeviceFrame(g, source, ratio);
   } else if (!skinned_) {

@@ -484,6 +484,14 @@ TEST(bsSkinFormObjects, AtDevicePixelRatiosTheFrameIsComposedInDevicePixels) {
     EXPECT_EQ(w.sf->HitTestAt(p.X, p.Y), HTOBJECT);
     w.Hover(p);
     EXPECT_EQ(w.sf->HotObject(), w.Index("closebutton"));
+    // Repainted alone, the hot button leaves the frame in device pixels as a whole paint makes it.
+    const TBitmap hot = w.form.DeviceFrame();
+    int changed = 0;
+    for (int y = dr.Top; y < dr.Bottom; ++y)
+      for (int x = dr.Left; x < dr.Right; ++x) changed += hot.Pixel(x, y) != device.Pixel(x, y);
+    EXPECT_GT(changed, 0);
+    w.form.RedrawFrame();
+    EXPECT_TRUE(hot.Image() == w.form.DeviceFrame().Image());
     w.Hover(Point(200, 150));
     // The caption text is drawn at the device's resolution: not the 1x text scaled, and there.
     auto* caption = w.Object<TbsSkinCaptionObject>("caption1");
