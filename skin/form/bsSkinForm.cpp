@@ -169,6 +169,34 @@ TBitmap SpreadOnDevicePixels(TBitmap& src, double ratio) {
   return out;
 }
 
+// Composes frame strips straight into a picture of a width x height frame where they show:
+// compose(left, top, right, bottom) gets the parts of the picture (null for a pair not asked
+// for), and a strip that did not stay in its part (its size differs from the part's) is copied.
+void ComposeInPlace(TBitmap& picture, const TbsFrameStripSizes& sizes, int width, int height, bool topBottom,
+                    bool sides, const std::function<void(TBitmap*, TBitmap*, TBitmap*, TBitmap*)>& compose) {
+  const int topH = sizes.Top.cy;
+  struct Place {
+    TBitmap part;
+    int x, y;
+    const std::uint8_t* at;
+  };
+  auto place = [&](bool wanted, TSize size, int x, int y) {
+    Place p{TBitmap(), x, y, nullptr};
+    if (!wanted || size.cx <= 0 || size.cy <= 0) return p;
+    p.part = picture.Part(Rect(x, y, x + size.cx, y + size.cy));
+    if (!p.part.Empty()) p.at = p.part.Image().constBits();
+    return p;
+  };
+  Place left = place(sides, sizes.Left, 0, topH), top = place(topBottom, sizes.Top, 0, 0),
+        right = place(sides, sizes.Right, width - sizes.Right.cx, topH),
+        bottom = place(topBottom, sizes.Bottom, 0, height - sizes.Bottom.cy);
+  compose(sides ? &left.part : nullptr, topBottom ? &top.part : nullptr, sides ? &right.part : nullptr,
+          topBottom ? &bottom.part : nullptr);
+  for (Place* p : {&left, &top, &right, &bottom})
+    if (!p->part.Empty() && p->part.Image().constBits() != p->at && !CopyStripRows(picture, p->part, p->x, p->y))
+      picture.Canvas()->Draw(p->x, p->y, p->part);
+}
+
 }  // namespace
 
 // ---- attachment ---------------------------------------------------------------------------------
@@ -811,29 +839,8 @@ void TbsSkinForm::KeepStrips(bool topBottom, bool sides) {
 }
 
 void TbsSkinForm::ComposeStripsInto(TBitmap& win, const TbsFrameStripSizes& sizes, bool topBottom, bool sides) {
-  const int W = stripsWidth_, H = stripsHeight_, topH = sizes.Top.cy;
-  struct Place {
-    TBitmap part;
-    int x, y;
-    const std::uint8_t* at;
-  };
-  // Each strip is composed into the part of the window picture where it shows.
-  auto place = [&](bool wanted, TSize size, int x, int y) {
-    Place p{TBitmap(), x, y, nullptr};
-    if (!wanted || size.cx <= 0 || size.cy <= 0) return p;
-    p.part = win.Part(Rect(x, y, x + size.cx, y + size.cy));
-    if (!p.part.Empty()) p.at = p.part.Image().constBits();
-    return p;
-  };
-  Place left = place(sides, sizes.Left, 0, topH), top = place(topBottom, sizes.Top, 0, 0),
-        right = place(sides, sizes.Right, W - sizes.Right.cx, topH),
-        bottom = place(topBottom, sizes.Bottom, 0, H - sizes.Bottom.cy);
-  ComposeStrips(sides ? &left.part : nullptr, topBottom ? &top.part : nullptr, sides ? &right.part : nullptr,
-                topBottom ? &bottom.part : nullptr);
-  // A strip that could not be composed in place (its size differs from the part's) is copied.
-  for (Place* p : {&left, &top, &right, &bottom})
-    if (!p->part.Empty() && p->part.Image().constBits() != p->at && !CopyStripRows(win, p->part, p->x, p->y))
-      win.Canvas()->Draw(p->x, p->y, p->part);
+  ComposeInPlace(win, sizes, stripsWidth_, stripsHeight_, topBottom, sides,
+                 [this](TBitmap* l, TBitmap* t, TBitmap* r, TBitmap* b) { ComposeStrips(l, t, r, b); });
 }
 
 void TbsSkinForm::PaintWindowFrame(const TbsSkinFormGeometry& g, const TbsSkinData& d, bool topBottomNew,
@@ -934,18 +941,19 @@ void TbsSkinForm::PaintDeviceFrame(const TbsSkinFormGeometry& g, TBitmap* source
                rb = pointAt(d.RightBottomPoint);
   const TRect cl = rectAt(d.ClientRect);
   const TRect client = Rect(cl.Left, cl.Top, W - (PW - cl.Right), H - (PH - cl.Bottom));
-  TBitmap left, top, right, bottom;
-  BuildFrameStrips(lt, rt, lb, rb, cl, lt, Point(rt.X + dw, rt.Y), Point(lb.X, lb.Y + dh), Point(rb.X + dw, rb.Y + dh),
-                   client, &left, &top, &right, &bottom, &picture, Rect(0, 0, PW, PH), W, H, d.LeftStretch, d.TopStretch,
-                   d.RightStretch, d.BottomStretch);
+  // The strips are composed straight into the frame, which is not cleared first: they cover every
+  // frame pixel, and the client area is the client's to paint, as in the window picture.
   TBitmap frame;
   frame.SetPixelFormat(pf32bit);
-  frame.SetSize(W, H);
+  frame.Reallocate(W, H, false);
+  if (picture.BytesPerPixel() != frame.BytesPerPixel()) picture.SetPixelFormat(pf32bit);
+  const TbsFrameStripSizes sizes = FrameStripSizes(lt, rt, lb, rb, client, W, H);
+  ComposeInPlace(frame, sizes, W, H, true, true, [&](TBitmap* left, TBitmap* top, TBitmap* right, TBitmap* bottom) {
+    BuildFrameStrips(lt, rt, lb, rb, cl, lt, Point(rt.X + dw, rt.Y), Point(lb.X, lb.Y + dh),
+                     Point(rb.X + dw, rb.Y + dh), client, left, top, right, bottom, &picture, Rect(0, 0, PW, PH), W, H,
+                     d.LeftStretch, d.TopStretch, d.RightStretch, d.BottomStretch);
+  });
   TCanvas* c = frame.Canvas();
-  c->Draw(0, 0, top);
-  c->Draw(0, top.Height(), left);
-  c->Draw(W - right.Width(), top.Height(), right);
-  c->Draw(0, H - bottom.Height(), bottom);
   // Each object in device pixels over the strip under it.
   const bool active = IsFormActive();
   for (auto& obj : FrameObjects) {

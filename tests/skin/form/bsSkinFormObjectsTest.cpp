@@ -491,7 +491,13 @@ TEST(bsSkinFormObjects, AtDevicePixelRatiosTheFrameIsComposedInDevicePixels) {
       for (int x = dr.Left; x < dr.Right; ++x) changed += hot.Pixel(x, y) != device.Pixel(x, y);
     EXPECT_GT(changed, 0);
     w.form.RedrawFrame();
-    EXPECT_TRUE(hot.Image() == w.form.DeviceFrame().Image());
+    const TBitmap repainted = w.form.DeviceFrame();
+    const TRect cl = w.form.WindowClientRect(), dcl = Rect(at(cl.Left), at(cl.Top), at(cl.Right), at(cl.Bottom));
+    int unlike = 0;
+    for (int y = 0; y < repainted.Height(); ++y)
+      for (int x = 0; x < repainted.Width(); ++x)
+        if (!PtInRect(dcl, Point(x, y))) unlike += hot.Pixel(x, y) != repainted.Pixel(x, y);
+    EXPECT_EQ(unlike, 0);
     w.Hover(Point(200, 150));
     // The caption text is drawn at the device's resolution: not the 1x text scaled, and there.
     auto* caption = w.Object<TbsSkinCaptionObject>("caption1");
