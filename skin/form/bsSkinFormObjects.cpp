@@ -101,7 +101,15 @@ void TbsActiveSkinObject::MorphAndDraw(TCanvas* canvas, TbsEffectBmp& normal, Tb
 void TbsActiveSkinObject::DrawLooks(TCanvas* canvas, bool redraw, const TRect& normal, TBitmap* normalPicture,
                                     const TRect& highlighted, bool normalInFrame) {
   if (Morphs() && MorphShortOfTarget() && !Empty(highlighted)) {
-    TbsEffectBmp a(BuildImage(normalPicture, normal)), b(BuildImage(ActivePicture, highlighted));
+    // The two looks a morph runs between stay the same over its steps: they are cut from the
+    // pictures once, and again when what they come from changes.
+    const TMorphEnds ends{normalPicture, normal, ActivePicture, highlighted, ObjectRect.Width(), ObjectRect.Height()};
+    if (!(ends == morphEnds_)) {
+      morphFrom_ = BuildImage(normalPicture, normal);
+      morphTo_ = BuildImage(ActivePicture, highlighted);
+      morphEnds_ = ends;
+    }
+    TbsEffectBmp a(morphFrom_), b(morphTo_);
     MorphAndDraw(canvas, a, b);
     return;
   }

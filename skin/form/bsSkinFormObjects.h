@@ -86,6 +86,20 @@ class TbsActiveSkinObject {
   void DrawLooks(TCanvas* canvas, bool redraw, const TRect& normal, TBitmap* normalPicture, const TRect& highlighted,
                  bool normalInFrame);
   void MorphAndDraw(TCanvas* canvas, TbsEffectBmp& normal, TbsEffectBmp& highlighted);
+
+ private:
+  // The two looks of the running morph and what they were cut from (pictures, rects, size); they
+  // are cut again when that differs.
+  struct TMorphEnds {
+    const TBitmap* normalPicture = nullptr;
+    TRect normal;
+    const TBitmap* highlightedPicture = nullptr;
+    TRect highlighted;
+    int width = 0, height = 0;
+    friend bool operator==(const TMorphEnds&, const TMorphEnds&) = default;
+  };
+  TMorphEnds morphEnds_;
+  TBitmap morphFrom_, morphTo_;
 };
 
 class TbsUserObject : public TbsActiveSkinObject {
