@@ -87,6 +87,23 @@ BENCHMARK(BM_RepaintWithCaptionObjects_1920x1080)
     ->MinTime(kMinSeconds)
     ->MinWarmUpTime(kWarmUpSeconds);
 
+// For reference: the same repaint when something else has drawn on the window picture since the
+// last paint (a window canvas made on it, nothing drawn), so that the edges are copied too.
+void BM_RepaintAfterAnotherPainter_1920x1080(benchmark::State& state) {
+  SkinnedWindow& w = Window();
+  w.form.SetBounds(0, 0, kW, kH);
+  for (auto _ : state) {
+    { TWindowCanvas other(&w.form); }
+    w.form.Perform(WM_NCPAINT, 0, 0);
+    benchmark::DoNotOptimize(w.form.FrameImage().Image().constBits());
+  }
+  state.SetItemsProcessed(state.iterations() * w.FramePixels());
+}
+BENCHMARK(BM_RepaintAfterAnotherPainter_1920x1080)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(kMinSeconds)
+    ->MinWarmUpTime(kWarmUpSeconds);
+
 // The window's width changes by one pixel through the platform (geometry, region, the top and
 // bottom strips composed again, the right edge moved), then the frame stands painted for the new
 // size.
