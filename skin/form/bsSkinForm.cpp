@@ -145,25 +145,38 @@ bool CopySideRows(TBitmap& dst, const TBitmap& left, const TBitmap& right, int r
   return true;
 }
 
-// A copy of a 32-bit picture at `ratio` device pixels per pixel in which pixel i of a row covers
-// device pixels round(i x ratio) .. round((i + 1) x ratio), and the same down the columns: whole
-// ratios repeat pixels; at others every one-pixel line and glyph stroke stays one colour (one or
-// two device pixels wide) with its edges on the device pixels the frame's points fall on.
-TBitmap SpreadOnDevicePixels(TBitmap& src, double ratio) {
+// A 32-bit picture whose top-left pixel lies at `origin` of the window, at `ratio` device pixels
+// per pixel: window pixel i covers device pixels round(i x ratio) .. round((i + 1) x ratio), in
+// rows and columns alike, so a part spread alone lands exactly where the whole window's spreading
+// puts it (the result starts at device pixel round(origin x ratio)). Whole ratios repeat pixels;
+// at others every one-pixel line and glyph stroke stays one colour (one or two device pixels
+// wide) with its edges on the device pixels the frame's points fall on. The pixels of `skip`
+// (window coordinates) are left out, unspecified in the result.
+TBitmap SpreadOnDevicePixels(TBitmap& src, TPoint origin, double ratio, const TRect& skip = TRect{}) {
   auto at = [ratio](int v) { return int(std::lround(v * ratio)); };
   const int W = src.Width(), H = src.Height();
+  const int x0 = at(origin.X), y0 = at(origin.Y);
   TBitmap out;
   out.SetPixelFormat(pf32bit);
-  if (src.Empty() || src.BytesPerPixel() != 4 || at(W) <= 0 || at(H) <= 0) return out;
-  out.Reallocate(at(W), at(H), false);
-  std::vector<int> column(std::size_t(at(W)));
+  const int DW = at(origin.X + W) - x0, DH = at(origin.Y + H) - y0;
+  if (src.Empty() || src.BytesPerPixel() != 4 || DW <= 0 || DH <= 0) return out;
+  out.Reallocate(DW, DH, false);
+  std::vector<int> column(static_cast<std::size_t>(DW));
   for (int i = 0; i < W; ++i)
-    for (int x = at(i); x < at(i + 1); ++x) column[std::size_t(x)] = i;
+    for (int x = at(origin.X + i); x < at(origin.X + i + 1); ++x) column[std::size_t(x - x0)] = i;
+  // The device columns of the part left out, for the rows it spans.
+  const bool skipping = skip.Right > skip.Left && skip.Bottom > skip.Top;
+  const int skipFrom = std::clamp(at(skip.Left) - x0, 0, DW), skipTo = std::clamp(at(skip.Right) - x0, 0, DW);
   for (int j = 0; j < H; ++j) {
     const auto* s = reinterpret_cast<const std::uint32_t*>(src.ScanLine(j));
-    for (int y = at(j); y < at(j + 1); ++y) {
-      auto* d = reinterpret_cast<std::uint32_t*>(out.ScanLine(y));
-      for (std::size_t x = 0; x < column.size(); ++x) d[x] = s[column[x]];
+    const int row = origin.Y + j;
+    const bool cut = skipping && row >= skip.Top && row < skip.Bottom;
+    for (int y = at(row); y < at(row + 1); ++y) {
+      auto* d = reinterpret_cast<std::uint32_t*>(out.ScanLine(y - y0));
+      for (int x = 0; x < DW; ++x) {
+        if (cut && x == skipFrom) x = skipTo;
+        if (x < DW) d[x] = s[column[std::size_t(x)]];
+      }
     }
   }
   return out;
@@ -1086,11 +1099,12 @@ void TbsSkinForm::PaintDefaultDeviceFrame(const TbsSkinFormGeometry& g, double r
   // The frame at one pixel per pixel, without the text, spread over the device pixels (every line
   // and glyph stays one colour with its edges on device pixels), then the text at the device's
   // resolution.
+  // The client area is neither drawn nor spread: it is the client's to paint.
   TBitmap frame;
   frame.SetPixelFormat(pf32bit);
-  frame.SetSize(g.Width(), g.Height());
+  frame.Reallocate(g.Width(), g.Height(), false);
   DrawDefaultFrame(frame.Canvas(), g, false);
-  TBitmap device = SpreadOnDevicePixels(frame, ratio);
+  TBitmap device = SpreadOnDevicePixels(frame, TPoint{}, ratio, g.Client());
   const int border = kDefaultBorder, dch = g.CaptionHeight();
   const TRect& band = g.CaptionBand();
   // The caption bitmap's place and the band's margins, as the picture at one pixel has them.
@@ -1112,6 +1126,27 @@ void TbsSkinForm::PaintDefaultDeviceFrame(const TbsSkinFormGeometry& g, double r
     c->Restore();
   }
   form_->SetDeviceFrame(device, ratio);
+}
+
+void TbsSkinForm::PaintDefaultObjectInDevice(TbsActiveSkinObject* obj, const TbsSkinFormGeometry& g, double ratio) {
+  auto at = [ratio](int v) { return int(std::lround(v * ratio)); };
+  const TBitmap& shown = form_->DeviceFrame();
+  const bool current = form_->DeviceFrameRatio() == ratio && shown.Width() == at(g.Width()) &&
+                       shown.Height() == at(g.Height());
+  const TRect r = obj->ObjectRect;
+  if (!current) {
+    PaintDefaultDeviceFrame(g, ratio);
+    return;
+  }
+  if (!obj->Visible || r.Width() <= 0 || r.Height() <= 0) return;
+  // A default button draws its whole rectangle: its look alone, spread where the frame's is.
+  TBitmap piece;
+  piece.SetPixelFormat(pf32bit);
+  piece.SetSize(r.Width(), r.Height());
+  piece.Canvas()->SetOrigin(-r.Left, -r.Top);
+  obj->Draw(piece.Canvas(), true);
+  piece.Canvas()->SetOrigin(0, 0);
+  form_->UpdateDeviceFrame(SpreadOnDevicePixels(piece, TPoint{r.Left, r.Top}, ratio), at(r.Left), at(r.Top));
 }
 
 // ---- client background --------------------------------------------------------------------------

@@ -325,6 +325,9 @@ class TbsSkinForm : public TComponent {
   void DrawDefaultCaptionText(TCanvas* canvas, int bw, int dch, int L, int R, double scale);
   // The default frame again in device pixels at a ratio other than 1, for the window to show.
   void PaintDefaultDeviceFrame(const TbsSkinFormGeometry& g, double ratio);
+  // One default button again in the default frame in device pixels (the whole frame again when
+  // the window's device frame is not the current one).
+  void PaintDefaultObjectInDevice(TbsActiveSkinObject* obj, const TbsSkinFormGeometry& g, double ratio);
   // The strips and the caption objects into the window picture; a pair new at this size is
   // composed straight into it.
   void PaintWindowFrame(const TbsSkinFormGeometry& g, const TbsSkinData& d, bool topBottomNew, bool sidesNew);

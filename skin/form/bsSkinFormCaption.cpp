@@ -272,7 +272,7 @@ void TbsSkinForm::RedrawObject(TbsActiveSkinObject* obj) {
     TBitmap* source = stripsSource_ ? const_cast<TBitmap*>(stripsSource_) : skinData_->Picture.get();
     PaintDeviceFrame(g, source, ratio);
   } else if (!skinned_) {
-    PaintDefaultDeviceFrame(g, ratio);
+    PaintDefaultObjectInDevice(obj, g, ratio);
   }
 }
 

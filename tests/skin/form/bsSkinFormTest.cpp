@@ -476,6 +476,17 @@ TEST(bsSkinForm, DefaultFrameAtDevicePixelRatiosIsComposedInDevicePixels) {
     w.sf->TestHotObject(int(drawn.X / ratio), int(drawn.Y / ratio), true);
     ASSERT_EQ(w.sf->HotObject(), 0);
     EXPECT_EQ(w.form.DeviceFrame().Pixel(dr.Left, dr.Top), Sys(clNavy));
+    // Repainted alone, as the whole frame paints it.
+    const TBitmap hot = w.form.DeviceFrame();
+    w.form.RedrawFrame();
+    int unlike = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x) {
+        if (PtInRect(client, Point(x, y))) continue;
+        for (int dy = at(y); dy < at(y + 1); ++dy)
+          for (int dx = at(x); dx < at(x + 1); ++dx) unlike += hot.Pixel(dx, dy) != w.form.DeviceFrame().Pixel(dx, dy);
+      }
+    EXPECT_EQ(unlike, 0);
     w.sf->TestHotObject(-1, -1, true);
     EXPECT_EQ(w.form.DeviceFrame().Pixel(dr.Left, dr.Top), plain.Pixel(dr.Left, dr.Top));
     // The caption text is drawn at the device's resolution: there, and not the text at one pixel
