@@ -4,6 +4,8 @@
 //   a paint after a size change: the window's size changes by a pixel through the platform and
 //   the frame is painted for the new size (goal: at most 3 x the plain copy),
 //   and one live resize step through the platform's size loop (WM_SIZING to the painted frame).
+// Each case is a few microseconds: every repetition runs for kMinSeconds after a warm-up, so that
+// the medians of five repetitions move by a few percent between runs, not by tens.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -25,6 +27,8 @@
 namespace {
 
 constexpr int kW = 1920, kH = 1080;
+// Time spent in each repetition, and in warming up before the first.
+constexpr double kMinSeconds = 1.0, kWarmUpSeconds = 0.2;
 
 struct SkinnedWindow {
   TForm form{nullptr};
@@ -60,8 +64,10 @@ SkinnedWindow& Window() {
   return w;
 }
 
-// A repaint of the frame at one size: the kept strips and the product skin's caption objects
-// (caption text, buttons) drawn over them.
+// A repaint of the frame at one size (WM_NCPAINT, as activation and caption changes send it): the
+// kept top and bottom strips copied again and the product skin's caption objects (caption text,
+// buttons) drawn over them; the edges, which carry no objects, are left as the window picture
+// still holds them from the paint before.
 void BM_RepaintWithCaptionObjects_1920x1080(benchmark::State& state) {
   SkinnedWindow& w = Window();
   w.form.SetBounds(0, 0, kW, kH);
@@ -76,10 +82,31 @@ void BM_RepaintWithCaptionObjects_1920x1080(benchmark::State& state) {
   state.counters["caption_objects"] = double(w.sf->FrameObjects.size());
   state.SetItemsProcessed(state.iterations() * w.FramePixels());
 }
-BENCHMARK(BM_RepaintWithCaptionObjects_1920x1080)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintWithCaptionObjects_1920x1080)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(kMinSeconds)
+    ->MinWarmUpTime(kWarmUpSeconds);
 
-// The window's width changes by one pixel through the platform (geometry, region and strips made
-// again), then the frame stands painted for the new size.
+// For reference: the same repaint when something else has drawn on the window picture since the
+// last paint (a window canvas made on it, nothing drawn), so that the edges are copied too.
+void BM_RepaintAfterAnotherPainter_1920x1080(benchmark::State& state) {
+  SkinnedWindow& w = Window();
+  w.form.SetBounds(0, 0, kW, kH);
+  for (auto _ : state) {
+    { TWindowCanvas other(&w.form); }
+    w.form.Perform(WM_NCPAINT, 0, 0);
+    benchmark::DoNotOptimize(w.form.FrameImage().Image().constBits());
+  }
+  state.SetItemsProcessed(state.iterations() * w.FramePixels());
+}
+BENCHMARK(BM_RepaintAfterAnotherPainter_1920x1080)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(kMinSeconds)
+    ->MinWarmUpTime(kWarmUpSeconds);
+
+// The window's width changes by one pixel through the platform (geometry, region, the top and
+// bottom strips composed again, the right edge moved), then the frame stands painted for the new
+// size.
 void BM_PaintAfterSizeChange_1920x1080(benchmark::State& state) {
   SkinnedWindow& w = Window();
   w.form.SetBounds(0, 0, kW, kH);
@@ -98,7 +125,10 @@ void BM_PaintAfterSizeChange_1920x1080(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * w.FramePixels());
   w.form.SetBounds(0, 0, kW, kH);
 }
-BENCHMARK(BM_PaintAfterSizeChange_1920x1080)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintAfterSizeChange_1920x1080)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(kMinSeconds)
+    ->MinWarmUpTime(kWarmUpSeconds);
 
 // Reference: the same number of pixels copied once, as whole 32-bit rows of the window's width
 // (the strips' format), as the other drawing benchmarks do.
@@ -117,7 +147,10 @@ void BM_PlainFrameCopy_1920x1080(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * long(kW) * rows);
 }
-BENCHMARK(BM_PlainFrameCopy_1920x1080)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainFrameCopy_1920x1080)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(kMinSeconds)
+    ->MinWarmUpTime(kWarmUpSeconds);
 
 // One step of a live resize by the right edge: WM_SIZING (the frame is rebuilt for the proposed
 // size), the window takes the size, and the frame stands painted for it.
@@ -142,7 +175,10 @@ void BM_LiveResizeStep_1920x1080(benchmark::State& state) {
   w.form.EndSizeMove();
   w.form.SetBounds(0, 0, kW, kH);
 }
-BENCHMARK(BM_LiveResizeStep_1920x1080)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LiveResizeStep_1920x1080)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(kMinSeconds)
+    ->MinWarmUpTime(kWarmUpSeconds);
 
 }  // namespace
 

@@ -69,7 +69,9 @@ TWindowCanvas::TWindowCanvas(TForm* form) : form_(form) {
     // left and right edges) into the same few cache sets; such widths get 16 pixels more.
     auto pitched = [](int v) { return v * 4 % 4096 == 0 ? v + 16 : v; };
     img.SetSize(std::max(img.Width(), pitched(round(w))), std::max(img.Height(), round(h)));
-  }  form->paintedSize_ = TSize{w, h};
+  }
+  form->paintedSize_ = TSize{w, h};
+  ++form->frameSerial_;
   canvas_ = img.Canvas();
   canvas_->Save();
   canvas_->ClearClip();
@@ -689,6 +691,12 @@ void TForm::SetDevicePixelRatio(double ratio) { devicePixelRatio_ = ratio > 0 ? 
 void TForm::SetDeviceFrame(const TBitmap& picture, double ratio) {
   deviceFrame_ = picture;
   deviceFrameRatio_ = picture.Empty() ? 0 : ratio;
+  if (Widget()) Widget()->update();
+}
+
+void TForm::UpdateDeviceFrame(const TBitmap& piece, int x, int y) {
+  if (deviceFrame_.Empty() || piece.Empty()) return;
+  deviceFrame_.Canvas()->Draw(x, y, piece);
   if (Widget()) Widget()->update();
 }
 

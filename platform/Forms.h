@@ -138,6 +138,10 @@ class TForm : public TWinControl {
   // The composed window picture: the frame as the last WM_NCPAINT drew it, in its top-left
   // Width() x Height() pixels (the picture may be larger than the window).
   const TBitmap& FrameImage() const { return frameImage_; }
+  // Counts the window canvases made on the frame picture (each one may draw on it): a frame
+  // handler that finds the count one more than it was after its own last paint knows that
+  // nothing else drew since, and that the picture still holds what it left there.
+  unsigned FramePictureSerial() const { return frameSerial_; }
   // Renders the whole window, frame and children, as it shows on screen (offscreen too).
   QImage GrabWindow();
   // The form's small icon at the system's small-icon size on a background colour: its own window
@@ -164,6 +168,10 @@ class TForm : public TWinControl {
   // fits. An empty picture withdraws it.
   void SetDeviceFrame(const TBitmap& picture, double ratio);
   const TBitmap& DeviceFrame() const { return deviceFrame_; }
+  // Draws a piece into the frame in device pixels with its top-left at (x, y) (device pixels) and
+  // shows it, so that a part repainted alone does not compose the whole frame again. Nothing
+  // while there is no frame in device pixels.
+  void UpdateDeviceFrame(const TBitmap& piece, int x, int y);
   double DeviceFrameRatio() const { return deviceFrameRatio_; }
   // Asks the compositor to maximize, minimize or restore the window (the size it gives comes
   // back as WM_SIZE).
@@ -270,6 +278,7 @@ class TForm : public TWinControl {
   QWidget* clientWidget_ = nullptr;
   TBitmap frameImage_;
   bool framePainted_ = false;
+  unsigned frameSerial_ = 0;
   TRegion region_;
   bool hasRegion_ = false;
   // Move/size loop: the hit code (0 outside the loop), where it started, the limits.

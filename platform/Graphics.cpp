@@ -360,8 +360,24 @@ void TBitmap::Reallocate(int w, int h, bool clear) {
     img_ = std::move(n);
   }
   if (!clear) return;
-  if (pf_ == pf8bit) img_.fill(uint(WhitestEntry(img_)));
-  else std::memset(img_.bits(), 0xFF, std::size_t(img_.sizeInBytes()));
+  if (pf_ == pf8bit) {
+    img_.fill(uint(WhitestEntry(img_)));
+    return;
+  }
+  // Row by row: a part of a larger picture must not clear its neighbours' pixels.
+  const std::size_t bytes = std::size_t(w) * std::size_t(BytesPerPixel());
+  for (int y = 0; y < h; ++y) std::memset(img_.scanLine(y), 0xFF, bytes);
+}
+
+TBitmap TBitmap::Part(const TRect& r) {
+  TBitmap b;
+  b.pf_ = pf_;
+  const int left = std::max(0, r.Left), top = std::max(0, r.Top);
+  const int right = std::min(Width(), r.Right), bottom = std::min(Height(), r.Bottom);
+  if (pf_ == pf8bit || right <= left || bottom <= top) return b;
+  std::uint8_t* first = img_.scanLine(top) + std::size_t(left) * std::size_t(BytesPerPixel());
+  b.img_ = QImage(first, right - left, bottom - top, img_.bytesPerLine(), img_.format());
+  return b;
 }
 
 std::vector<TColor> TBitmap::Palette() const {

@@ -204,6 +204,12 @@ class TBitmap {
   // without, their values are unspecified, for callers that write every pixel themselves. The
   // storage is reused when the size stays and the pixels are not shared.
   void Reallocate(int w, int h, bool clear);
+  // A bitmap over part of this one's pixels (r, cut to the bitmap), not a copy: drawing on it draws
+  // here. It is meant for composing straight into a larger picture and must not outlive this
+  // bitmap's storage (a size change or a new picture here leaves it pointing at freed pixels).
+  // Reallocate at its own size keeps it in place; another size makes it a bitmap of its own.
+  // Empty for pf8bit bitmaps and for parts without area.
+  TBitmap Part(const TRect& r);
   void SetWidth(int w) { SetSize(w, Height()); }
   void SetHeight(int h) { SetSize(Width(), h); }
   TPixelFormat PixelFormat() const { return pf_; }

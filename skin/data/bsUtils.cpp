@@ -365,6 +365,21 @@ void TileSkinRect(const TRect& tileRect, const TRect& areaRect, TBitmap* target,
            Rect(0, 0, RectWidth(areaRect), RectHeight(areaRect)));
 }
 
+TbsFrameStripSizes FrameStripSizes(const TPoint& LTPt, const TPoint& RTPt, const TPoint& LBPt, const TPoint& RBPt,
+                                   const TRect& NewClRect, int newWidth, int newHeight) {
+  const TRect& N = NewClRect;
+  const int W = newWidth, H = newHeight;
+  TbsFrameStripSizes s;
+  if (W > 0 && N.Top > 0 && RTPt.X > LTPt.X) s.Top = TSize{W, N.Top};
+  const int D = H - N.Bottom;
+  if (W > 0 && D > 0 && RBPt.X > LBPt.X) s.Bottom = TSize{W, D};
+  const int V = H - s.Bottom.cy - s.Top.cy;
+  if (N.Left > 0 && V > 0 && LBPt.Y > LTPt.Y) s.Left = TSize{N.Left, V};
+  const int Wr = W - N.Right;
+  if (Wr >= 1 && V >= 1 && RBPt.Y > RTPt.Y) s.Right = TSize{Wr, V};
+  return s;
+}
+
 void BuildFrameStrips(const TPoint& LTPt, const TPoint& RTPt, const TPoint& LBPt, const TPoint& RBPt,
                       const TRect& clRect, const TPoint& NewLTPt, const TPoint& NewRTPt, const TPoint& NewLBPt,
                       const TPoint& NewRBPt, const TRect& NewClRect, TBitmap* leftStrip, TBitmap* topStrip,
@@ -376,8 +391,15 @@ void BuildFrameStrips(const TPoint& LTPt, const TPoint& RTPt, const TPoint& LBPt
   const TRect& N = NewClRect;
   const int W = newWidth, H = newHeight;
 
+  // A strip not asked for (a null target) is skipped but still counts for the others' places.
+  const TbsFrameStripSizes sizes = FrameStripSizes(LTPt, RTPt, LBPt, RBPt, NewClRect, W, H);
+  const bool hasTop = sizes.Top.cy > 0;
+  const int D = H - N.Bottom;
+  const bool hasBottom = sizes.Bottom.cy > 0;
+
   // Top strip.
-  if (W > 0 && N.Top > 0 && RTPt.X > LTPt.X) {
+  if (!topStrip) {
+  } else if (hasTop) {
     const TRect mid = Rect(SL + LTPt.X, ST, SL + RTPt.X, ST + N.Top);
     const TRect first = Rect(SL, ST, SL + LTPt.X, ST + N.Top), last = Rect(SL + RTPt.X, ST, SR, ST + N.Top);
     SizeStrip(topStrip, W, N.Top, StripFilled(picture, NewLTPt.X, NewRTPt.X, W, first, mid, last));
@@ -390,8 +412,8 @@ void BuildFrameStrips(const TPoint& LTPt, const TPoint& RTPt, const TPoint& LBPt
   }
 
   // Bottom strip: the last D rows of the source.
-  const int D = H - N.Bottom;
-  if (W > 0 && D > 0 && RBPt.X > LBPt.X) {
+  if (!bottomStrip) {
+  } else if (hasBottom) {
     const TRect mid = Rect(SL + LBPt.X, SB - D, SL + RBPt.X, SB);
     const TRect first = Rect(SL, SB - D, SL + LBPt.X, SB), last = Rect(SL + RBPt.X, SB - D, SR, SB);
     SizeStrip(bottomStrip, W, D, StripFilled(picture, NewLBPt.X, NewRBPt.X, W, first, mid, last));
@@ -403,10 +425,11 @@ void BuildFrameStrips(const TPoint& LTPt, const TPoint& RTPt, const TPoint& LBPt
     SizeTarget(bottomStrip, 0, 0);
   }
 
-  const int V = H - bottomStrip->Height() - topStrip->Height();
+  const int V = H - sizes.Bottom.cy - sizes.Top.cy;
 
   // Left strip.
-  if (N.Left > 0 && V > 0 && LBPt.Y > LTPt.Y) {
+  if (!leftStrip) {
+  } else if (sizes.Left.cx > 0) {
     const TRect mid = Rect(SL, ST + LTPt.Y, SL + N.Left, ST + LBPt.Y);
     const TRect first = Rect(SL, ST + C.Top, SL + N.Left, ST + LTPt.Y);
     const TRect last = Rect(SL, ST + LBPt.Y, SL + N.Left, ST + C.Bottom);
@@ -422,7 +445,8 @@ void BuildFrameStrips(const TPoint& LTPt, const TPoint& RTPt, const TPoint& LBPt
 
   // Right strip.
   const int Wr = W - N.Right;
-  if (Wr >= 1 && V >= 1 && RBPt.Y > RTPt.Y) {
+  if (!rightStrip) {
+  } else if (sizes.Right.cx > 0) {
     const TRect mid = Rect(SL + C.Right, ST + RTPt.Y, SR, ST + RBPt.Y);
     const TRect first = Rect(SL + C.Right, ST + C.Top, SR, ST + RTPt.Y);
     const TRect last = Rect(SL + C.Right, ST + RBPt.Y, SR, ST + C.Bottom);

@@ -82,7 +82,14 @@ void TileSkinRect(const TRect& tileRect, const TRect& areaRect, TBitmap* target,
 
 // The four strips of a resized window frame (drawn by the form at (0, 0), (0, top height),
 // (new width - right width, top height) and (0, new height - bottom height)). A strip that is not
-// made is left empty (0 x 0).
+// made is left empty (0 x 0); a null target is not composed at all (the others keep their places).
+// The sizes of the four strips BuildFrameStrips makes for these points and new client rect (0 x 0
+// for a strip it leaves empty).
+struct TbsFrameStripSizes {
+  TSize Left{0, 0}, Top{0, 0}, Right{0, 0}, Bottom{0, 0};
+};
+TbsFrameStripSizes FrameStripSizes(const TPoint& LTPt, const TPoint& RTPt, const TPoint& LBPt, const TPoint& RBPt,
+                                   const TRect& NewClRect, int newWidth, int newHeight);
 void BuildFrameStrips(const TPoint& LTPt, const TPoint& RTPt, const TPoint& LBPt, const TPoint& RBPt,
                       const TRect& clRect, const TPoint& NewLTPt, const TPoint& NewRTPt, const TPoint& NewLBPt,
                       const TPoint& NewRBPt, const TRect& NewClRect, TBitmap* leftStrip, TBitmap* topStrip,

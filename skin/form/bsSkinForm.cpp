@@ -6,6 +6,7 @@
 #include "bsTrayIcon.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -61,6 +62,36 @@ TRegion StripRegion(TBitmap& strip, int x, int y) {
   return RegionFromData(data);
 }
 
+// How many rows ahead the copies of narrow strips ask for the picture's lines.
+constexpr int kPrefetchRows = 8;
+
+// Copies n bytes of one row. The frame's edges are a few pixels wide, and a call to memcpy for
+// each of their rows costs more than the bytes: up to 32 bytes go as two overlapping fixed-size
+// moves, which the compiler makes into plain loads and stores.
+inline void CopyRowBytes(std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
+  if (n >= 16 && n <= 32) {
+    std::uint8_t a[16], b[16];
+    std::memcpy(a, s, 16);
+    std::memcpy(b, s + n - 16, 16);
+    std::memcpy(d, a, 16);
+    std::memcpy(d + n - 16, b, 16);
+  } else if (n >= 8 && n < 16) {
+    std::uint64_t a, b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + n - 8, 8);
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + n - 8, &b, 8);
+  } else if (n >= 4 && n < 8) {
+    std::uint32_t a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 4, 4);
+    std::memcpy(d, &a, 4);
+    std::memcpy(d + n - 4, &b, 4);
+  } else {
+    std::memcpy(d, s, n);
+  }
+}
+
 // Copies a strip onto a same-format bitmap at (x, y), row by row, cut at the bitmap's edges.
 // False when the formats differ (the caller then draws through the canvas).
 bool CopyStripRows(TBitmap& dst, TBitmap& strip, int x, int y) {
@@ -77,7 +108,13 @@ bool CopyStripRows(TBitmap& dst, TBitmap& strip, int x, int y) {
   std::uint8_t* d = dst.ScanLine(y0) + std::size_t(x0) * std::size_t(bpp);
   const std::uint8_t* s = src.ScanLine(y0 - y) + from;
   const std::ptrdiff_t dStride = dst.BytesPerLine(), sStride = src.BytesPerLine();
-  for (int row = y0; row < y1; ++row, d += dStride, s += sStride) std::memcpy(d, s, bytes);
+  // A narrow strip touches a new line (and page) of the picture on every row: the rows a few
+  // ahead are asked for while this one is copied.
+  const bool narrow = bytes <= 64;
+  for (int row = y0; row < y1; ++row, d += dStride, s += sStride) {
+    if (narrow && row + kPrefetchRows < y1) __builtin_prefetch(d + kPrefetchRows * dStride, 1);
+    CopyRowBytes(d, s, bytes);
+  }
   return true;
 }
 
@@ -100,10 +137,79 @@ bool CopySideRows(TBitmap& dst, const TBitmap& left, const TBitmap& right, int r
   const std::ptrdiff_t dStride = dst.BytesPerLine(), lStride = left.BytesPerLine(), rStride = right.BytesPerLine();
   const std::size_t rAt = std::size_t(rightX) * std::size_t(bpp);
   for (int row = 0; row < left.Height(); ++row, d += dStride, l += lStride, r += rStride) {
-    std::memcpy(d, l, lBytes);
-    std::memcpy(d + rAt, r, rBytes);
+    if (row + kPrefetchRows < left.Height()) {
+      __builtin_prefetch(d + kPrefetchRows * dStride, 1);
+      __builtin_prefetch(d + kPrefetchRows * dStride + rAt, 1);
+    }
+    CopyRowBytes(d, l, lBytes);
+    CopyRowBytes(d + rAt, r, rBytes);
   }
   return true;
+}
+
+// A 32-bit picture whose top-left pixel lies at `origin` of the window, at `ratio` device pixels
+// per pixel: window pixel i covers device pixels round(i x ratio) .. round((i + 1) x ratio), in
+// rows and columns alike, so a part spread alone lands exactly where the whole window's spreading
+// puts it (the result starts at device pixel round(origin x ratio)). Whole ratios repeat pixels;
+// at others every one-pixel line and glyph stroke stays one colour (one or two device pixels
+// wide) with its edges on the device pixels the frame's points fall on. The pixels of `skip`
+// (window coordinates) are left out, unspecified in the result.
+TBitmap SpreadOnDevicePixels(TBitmap& src, TPoint origin, double ratio, const TRect& skip = TRect{}) {
+  auto at = [ratio](int v) { return int(std::lround(v * ratio)); };
+  const int W = src.Width(), H = src.Height();
+  const int x0 = at(origin.X), y0 = at(origin.Y);
+  TBitmap out;
+  out.SetPixelFormat(pf32bit);
+  const int DW = at(origin.X + W) - x0, DH = at(origin.Y + H) - y0;
+  if (src.Empty() || src.BytesPerPixel() != 4 || DW <= 0 || DH <= 0) return out;
+  out.Reallocate(DW, DH, false);
+  std::vector<int> column(static_cast<std::size_t>(DW));
+  for (int i = 0; i < W; ++i)
+    for (int x = at(origin.X + i); x < at(origin.X + i + 1); ++x) column[std::size_t(x - x0)] = i;
+  // The device columns of the part left out, for the rows it spans.
+  const bool skipping = skip.Right > skip.Left && skip.Bottom > skip.Top;
+  const int skipFrom = std::clamp(at(skip.Left) - x0, 0, DW), skipTo = std::clamp(at(skip.Right) - x0, 0, DW);
+  for (int j = 0; j < H; ++j) {
+    const auto* s = reinterpret_cast<const std::uint32_t*>(src.ScanLine(j));
+    const int row = origin.Y + j;
+    const bool cut = skipping && row >= skip.Top && row < skip.Bottom;
+    for (int y = at(row); y < at(row + 1); ++y) {
+      auto* d = reinterpret_cast<std::uint32_t*>(out.ScanLine(y - y0));
+      for (int x = 0; x < DW; ++x) {
+        if (cut && x == skipFrom) x = skipTo;
+        if (x < DW) d[x] = s[column[std::size_t(x)]];
+      }
+    }
+  }
+  return out;
+}
+
+// Composes frame strips straight into a picture of a width x height frame where they show:
+// compose(left, top, right, bottom) gets the parts of the picture (null for a pair not asked
+// for), and a strip that did not stay in its part (its size differs from the part's) is copied.
+void ComposeInPlace(TBitmap& picture, const TbsFrameStripSizes& sizes, int width, int height, bool topBottom,
+                    bool sides, const std::function<void(TBitmap*, TBitmap*, TBitmap*, TBitmap*)>& compose) {
+  const int topH = sizes.Top.cy;
+  struct Place {
+    TBitmap part;
+    int x, y;
+    const std::uint8_t* at;
+  };
+  auto place = [&](bool wanted, TSize size, int x, int y) {
+    Place p{TBitmap(), x, y, nullptr};
+    if (!wanted || size.cx <= 0 || size.cy <= 0) return p;
+    p.part = picture.Part(Rect(x, y, x + size.cx, y + size.cy));
+    if (!p.part.Empty()) p.at = p.part.Image().constBits();
+    return p;
+  };
+  Place left = place(sides, sizes.Left, 0, topH), top = place(topBottom, sizes.Top, 0, 0),
+        right = place(sides, sizes.Right, width - sizes.Right.cx, topH),
+        bottom = place(topBottom, sizes.Bottom, 0, height - sizes.Bottom.cy);
+  compose(sides ? &left.part : nullptr, topBottom ? &top.part : nullptr, sides ? &right.part : nullptr,
+          topBottom ? &bottom.part : nullptr);
+  for (Place* p : {&left, &top, &right, &bottom})
+    if (!p->part.Empty() && p->part.Image().constBits() != p->at && !CopyStripRows(picture, p->part, p->x, p->y))
+      picture.Canvas()->Draw(p->x, p->y, p->part);
 }
 
 }  // namespace
@@ -711,69 +817,117 @@ void TbsSkinForm::PaintSkinnedFrame() {
   // The strips without caption objects are kept between paints of one skin and picture; whatever
   // changes those clears stripsValid_ (the skin, the objects' set, the activation's picture). The
   // top and bottom strips depend on the width alone, the left and right ones on the height alone,
-  // so a change of one dimension composes only the pair that depends on it.
+  // so a change of one dimension composes only the pair that depends on it. A pair composed anew
+  // goes straight into the window picture; its kept copy is made only when a later paint of the
+  // same size needs it (topBottomKept_, sidesKept_).
   if (stripsSource_ != source) InvalidateFrameStrips();
-  const bool widthChanged = stripsWidth_ != W, heightChanged = stripsHeight_ != H;
-  if (!stripsValid_ || widthChanged || heightChanged) {
-    const bool all = !stripsValid_ || (widthChanged && heightChanged);
-    const bool topBottom = all || widthChanged, sides = all || heightChanged;
-    // The pair that stays is composed at the picture's own size, into scratch bitmaps.
-    const TbsSkinFormGeometry part =
-        all ? g : TbsSkinFormGeometry::ForSkin(d, topBottom ? W : d.Picture->Width(), sides ? H : d.Picture->Height(), {});
-    // The picture in the strips' own format, made once per picture: pieces then copy as rows.
-    if (sourceCopyOf_ != source) {
-      sourceCopy_ = *source;
-      sourceCopy_.SetPixelFormat(stripTop_.PixelFormat());
-      sourceCopyOf_ = source;
-    }
-    TBitmap scratch[4];
-    // A strip rebuilt keeps its storage: the composition drops its old pixels and clears only
-    // what its pieces do not write.
-    auto target = [&](TBitmap& strip, bool rebuild, TBitmap& spare) { return rebuild ? &strip : &spare; };
-    BuildFrameStrips(d.LeftTopPoint, d.RightTopPoint, d.LeftBottomPoint, d.RightBottomPoint, d.ClientRect,
-                     part.LeftTop(), part.RightTop(), part.LeftBottom(), part.RightBottom(), part.Client(),
-                     target(stripLeft_, sides, scratch[0]), target(stripTop_, topBottom, scratch[1]),
-                     target(stripRight_, sides, scratch[2]), target(stripBottom_, topBottom, scratch[3]), &sourceCopy_,
-                     Rect(0, 0, source->Width(), source->Height()), part.Width(), part.Height(), d.LeftStretch,
-                     d.TopStretch, d.RightStretch, d.BottomStretch);
-    stripsValid_ = true;
-    stripsSource_ = source;
-    stripsWidth_ = W;
-    stripsHeight_ = H;
+  const bool topBottomNew = !stripsValid_ || stripsWidth_ != W;
+  const bool sidesNew = !stripsValid_ || stripsHeight_ != H;
+  if (topBottomNew) topBottomKept_ = false;
+  if (sidesNew) {
+    sidesKept_ = false;
+    ++sidesStamp_;
+  }
+  stripsValid_ = true;
+  stripsSource_ = source;
+  stripsWidth_ = W;
+  stripsHeight_ = H;
+  // The picture in the strips' own format, made once per picture: pieces then copy as rows.
+  if (sourceCopyOf_ != source) {
+    sourceCopy_ = *source;
+    sourceCopy_.SetPixelFormat(stripTop_.PixelFormat());
+    sourceCopyOf_ = source;
   }
 
-  PaintWindowFrame(g, d);
+  PaintWindowFrame(g, d, topBottomNew, sidesNew);
   // On a screen of more device pixels than pixels the frame is composed again at its resolution.
   const double ratio = form_->DevicePixelRatio();
   if (ratio != 1) PaintDeviceFrame(g, source, ratio);
   else if (form_->DeviceFrameRatio() != 0) form_->SetDeviceFrame(TBitmap(), 0);
 }
 
-void TbsSkinForm::PaintWindowFrame(const TbsSkinFormGeometry& g, const TbsSkinData& d) {
+void TbsSkinForm::ComposeStrips(TBitmap* left, TBitmap* top, TBitmap* right, TBitmap* bottom) {
+  const TbsSkinData& d = *skinData_;
+  const TbsSkinFormGeometry part = TbsSkinFormGeometry::ForSkin(d, stripsWidth_, stripsHeight_, {});
+  BuildFrameStrips(d.LeftTopPoint, d.RightTopPoint, d.LeftBottomPoint, d.RightBottomPoint, d.ClientRect,
+                   part.LeftTop(), part.RightTop(), part.LeftBottom(), part.RightBottom(), part.Client(), left, top,
+                   right, bottom, &sourceCopy_, Rect(0, 0, sourceCopy_.Width(), sourceCopy_.Height()), part.Width(),
+                   part.Height(), d.LeftStretch, d.TopStretch, d.RightStretch, d.BottomStretch);
+}
+
+void TbsSkinForm::KeepStrips(bool topBottom, bool sides) {
+  if (!stripsValid_ || !skinned_ || sourceCopyOf_ != stripsSource_) return;
+  topBottom = topBottom && !topBottomKept_;
+  sides = sides && !sidesKept_;
+  if (!topBottom && !sides) return;
+  // A strip rebuilt keeps its storage: the composition drops its old pixels and clears only what
+  // its pieces do not write.
+  ComposeStrips(sides ? &stripLeft_ : nullptr, topBottom ? &stripTop_ : nullptr, sides ? &stripRight_ : nullptr,
+                topBottom ? &stripBottom_ : nullptr);
+  topBottomKept_ = topBottomKept_ || topBottom;
+  sidesKept_ = sidesKept_ || sides;
+}
+
+void TbsSkinForm::ComposeStripsInto(TBitmap& win, const TbsFrameStripSizes& sizes, bool topBottom, bool sides) {
+  ComposeInPlace(win, sizes, stripsWidth_, stripsHeight_, topBottom, sides,
+                 [this](TBitmap* l, TBitmap* t, TBitmap* r, TBitmap* b) { ComposeStrips(l, t, r, b); });
+}
+
+void TbsSkinForm::PaintWindowFrame(const TbsSkinFormGeometry& g, const TbsSkinData& d, bool topBottomNew,
+                                   bool sidesNew) {
   const int W = g.Width(), H = g.Height();
   TWindowCanvas dc(form_);
   if (RectHeight(g.Client()) > 0) dc->ExcludeClipRect(g.Client());
+  const bool plain = IsFormActive() || !d.AutoRenderingInactiveImage;
+  TBitmap* win = dc->Bitmap();
+  // The strips lie outside the client area by construction; in the window picture's own format
+  // they are composed or copied straight into it.
+  const bool direct = win && dc->Origin() == TPoint{} && win->PixelFormat() != pf8bit &&
+                      win->BytesPerPixel() == stripTop_.BytesPerPixel() && sourceCopyOf_ == stripsSource_;
+  if (plain && direct) {
+    const TbsFrameStripSizes sizes =
+        FrameStripSizes(d.LeftTopPoint, d.RightTopPoint, d.LeftBottomPoint, d.RightBottomPoint, g.Client(), W, H);
+    const int topH = sizes.Top.cy, bottomH = sizes.Bottom.cy, rightX = W - sizes.Right.cx;
+    // The edges carry no caption objects: when nothing else drew on the window picture since the
+    // last plain paint and they lie where they lay, it still shows them.
+    const bool untouched = held_.valid && form_->FramePictureSerial() == held_.serial + 1 &&
+                           held_.sidesStamp == sidesStamp_ && held_.top == topH && !sidesNew;
+    const bool leftHeld = untouched, rightHeld = untouched && held_.rightX == rightX;
+    if (topBottomNew || sidesNew) ComposeStripsInto(*win, sizes, topBottomNew, sidesNew);
+    if (!topBottomNew) {
+      KeepStrips(true, false);
+      CopyStripRows(*win, stripTop_, 0, 0);
+      CopyStripRows(*win, stripBottom_, 0, H - bottomH);
+    }
+    if (!sidesNew && !(leftHeld && rightHeld)) {
+      KeepStrips(false, true);
+      if (leftHeld) CopyStripRows(*win, stripRight_, rightX, topH);
+      else if (rightHeld) CopyStripRows(*win, stripLeft_, 0, topH);
+      else if (!CopySideRows(*win, stripLeft_, stripRight_, rightX, topH)) {
+        CopyStripRows(*win, stripLeft_, 0, topH);
+        CopyStripRows(*win, stripRight_, rightX, topH);
+      }
+    }
+    // The caption objects draw onto the window's copy of the strips.
+    DrawFrameObjects(g, dc.Canvas(), TPoint{}, TPoint{0, H - bottomH}, topH, bottomH);
+    held_ = THeldEdges{true, form_->FramePictureSerial(), sidesStamp_, topH, rightX};
+    return;
+  }
+  held_.valid = false;
+  KeepStrips(true, true);
   const int topH = stripTop_.Height(), bottomH = stripBottom_.Height();
   const TPoint bottomAt{0, H - bottomH};
   struct Piece {
     TBitmap* bmp;
     int x, y;
   };
-  const bool plain = IsFormActive() || !d.AutoRenderingInactiveImage;
   if (plain) {
     const Piece pieces[] = {{&stripTop_, 0, 0},
                             {&stripLeft_, 0, topH},
                             {&stripRight_, W - stripRight_.Width(), topH},
                             {&stripBottom_, bottomAt.X, bottomAt.Y}};
-    // The strips lie outside the client area by construction; same-format strips are copied
-    // straight into the window picture, the two edges together.
-    const bool direct = dc->Bitmap() && dc->Origin() == TPoint{};
-    const bool sidesDone = direct && CopySideRows(*dc->Bitmap(), stripLeft_, stripRight_, pieces[2].x, topH);
-    for (const Piece& p : pieces) {
-      if (p.bmp->Empty() || (sidesDone && (p.bmp == &stripLeft_ || p.bmp == &stripRight_))) continue;
-      if (!direct || !CopyStripRows(*dc->Bitmap(), *p.bmp, p.x, p.y)) dc->Draw(p.x, p.y, *p.bmp);
-    }
-    // The caption objects draw onto the window's copy of the strips.
+    for (const Piece& p : pieces)
+      if (!p.bmp->Empty()) dc->Draw(p.x, p.y, *p.bmp);
     DrawFrameObjects(g, dc.Canvas(), TPoint{}, bottomAt, topH, bottomH);
     return;
   }
@@ -796,6 +950,8 @@ void TbsSkinForm::PaintWindowFrame(const TbsSkinFormGeometry& g, const TbsSkinDa
 
 void TbsSkinForm::PaintDeviceFrame(const TbsSkinFormGeometry& g, TBitmap* source, double ratio) {
   const TbsSkinData& d = *skinData_;
+  // The objects' pieces are taken from the kept strips.
+  KeepStrips(true, false);
   auto at = [ratio](int v) { return int(std::lround(v * ratio)); };
   auto pointAt = [&](TPoint p) { return Point(at(p.X), at(p.Y)); };
   auto rectAt = [&](const TRect& r) { return Rect(at(r.Left), at(r.Top), at(r.Right), at(r.Bottom)); };
@@ -815,46 +971,25 @@ void TbsSkinForm::PaintDeviceFrame(const TbsSkinFormGeometry& g, TBitmap* source
                rb = pointAt(d.RightBottomPoint);
   const TRect cl = rectAt(d.ClientRect);
   const TRect client = Rect(cl.Left, cl.Top, W - (PW - cl.Right), H - (PH - cl.Bottom));
-  TBitmap left, top, right, bottom;
-  BuildFrameStrips(lt, rt, lb, rb, cl, lt, Point(rt.X + dw, rt.Y), Point(lb.X, lb.Y + dh), Point(rb.X + dw, rb.Y + dh),
-                   client, &left, &top, &right, &bottom, &picture, Rect(0, 0, PW, PH), W, H, d.LeftStretch, d.TopStretch,
-                   d.RightStretch, d.BottomStretch);
+  // The strips are composed straight into the frame, which is not cleared first: they cover every
+  // frame pixel, and the client area is the client's to paint, as in the window picture.
   TBitmap frame;
   frame.SetPixelFormat(pf32bit);
-  frame.SetSize(W, H);
+  frame.Reallocate(W, H, false);
+  if (picture.BytesPerPixel() != frame.BytesPerPixel()) picture.SetPixelFormat(pf32bit);
+  const TbsFrameStripSizes sizes = FrameStripSizes(lt, rt, lb, rb, client, W, H);
+  ComposeInPlace(frame, sizes, W, H, true, true, [&](TBitmap* left, TBitmap* top, TBitmap* right, TBitmap* bottom) {
+    BuildFrameStrips(lt, rt, lb, rb, cl, lt, Point(rt.X + dw, rt.Y), Point(lb.X, lb.Y + dh),
+                     Point(rb.X + dw, rb.Y + dh), client, left, top, right, bottom, &picture, Rect(0, 0, PW, PH), W, H,
+                     d.LeftStretch, d.TopStretch, d.RightStretch, d.BottomStretch);
+  });
   TCanvas* c = frame.Canvas();
-  c->Draw(0, 0, top);
-  c->Draw(0, top.Height(), left);
-  c->Draw(W - right.Width(), top.Height(), right);
-  c->Draw(0, H - bottom.Height(), bottom);
-  // Each object as it draws at one pixel per pixel, on the strip under it, scaled to its device
-  // rectangle; a caption's text is drawn afterwards at the device's resolution.
+  // Each object in device pixels over the strip under it.
   const bool active = IsFormActive();
   for (auto& obj : FrameObjects) {
-    if (!obj->Visible || obj->ObjectRect.Width() <= 0 || obj->ObjectRect.Height() <= 0) continue;
-    const TRect r = obj->ObjectRect;
-    const bool inTop = r.Bottom <= g.Client().Top;
-    TBitmap& strip = inTop ? stripTop_ : stripBottom_;
-    TRect under = r;
-    if (!inTop) OffsetRect(under, 0, -g.Client().Bottom);
-    TBitmap piece;
-    piece.SetPixelFormat(pf32bit);
-    piece.SetSize(r.Width(), r.Height());
-    if (!strip.Empty()) piece.Canvas()->CopyRect(Rect(0, 0, r.Width(), r.Height()), *strip.Canvas(), under);
-    auto* caption = dynamic_cast<TbsSkinCaptionObject*>(obj.get());
-    if (caption) caption->TextHidden = true;
-    piece.Canvas()->SetOrigin(-r.Left, -r.Top);
-    obj->Draw(piece.Canvas(), false);
-    piece.Canvas()->SetOrigin(0, 0);
-    if (caption) caption->TextHidden = false;
-    const TRect dr = rectAt(r);
-    c->Draw(dr.Left, dr.Top, ScaledBitmap(piece, dr.Width(), dr.Height(), !whole));
-    if (caption) {
-      c->Save();
-      c->IntersectClipRect(dr);
-      caption->DrawScaledText(c, ratio, caption->Highlighted);
-      c->Restore();
-    }
+    TPoint at;
+    const TBitmap piece = DeviceObjectPiece(obj.get(), g, ratio, at);
+    if (!piece.Empty()) c->Draw(at.X, at.Y, piece);
   }
   if (!active && d.AutoRenderingInactiveImage) {
     TbsEffectBmp e(frame);
@@ -868,10 +1003,58 @@ void TbsSkinForm::PaintDeviceFrame(const TbsSkinFormGeometry& g, TBitmap* source
   form_->SetDeviceFrame(frame, ratio);
 }
 
+TBitmap TbsSkinForm::DeviceObjectPiece(TbsActiveSkinObject* obj, const TbsSkinFormGeometry& g, double ratio,
+                                       TPoint& at) {
+  auto scaled = [ratio](int v) { return int(std::lround(v * ratio)); };
+  const TRect r = obj->ObjectRect;
+  if (!obj->Visible || r.Width() <= 0 || r.Height() <= 0) return TBitmap();
+  // The object as it draws at one pixel per pixel, on the kept strip under it, scaled to its
+  // device rectangle (whole ratios repeat pixels, others filter); a caption's text is drawn
+  // afterwards at the device's resolution.
+  KeepStrips(true, false);
+  const bool inTop = r.Bottom <= g.Client().Top;
+  TBitmap& strip = inTop ? stripTop_ : stripBottom_;
+  TRect under = r;
+  if (!inTop) OffsetRect(under, 0, -g.Client().Bottom);
+  TBitmap piece;
+  piece.SetPixelFormat(pf32bit);
+  piece.SetSize(r.Width(), r.Height());
+  if (!strip.Empty()) piece.Canvas()->CopyRect(Rect(0, 0, r.Width(), r.Height()), *strip.Canvas(), under);
+  auto* caption = dynamic_cast<TbsSkinCaptionObject*>(obj);
+  if (caption) caption->TextHidden = true;
+  piece.Canvas()->SetOrigin(-r.Left, -r.Top);
+  obj->Draw(piece.Canvas(), false);
+  piece.Canvas()->SetOrigin(0, 0);
+  if (caption) caption->TextHidden = false;
+  const TRect dr = Rect(scaled(r.Left), scaled(r.Top), scaled(r.Right), scaled(r.Bottom));
+  at = TPoint{dr.Left, dr.Top};
+  TBitmap device = ScaledBitmap(piece, dr.Width(), dr.Height(), ratio != std::floor(ratio));
+  if (caption && !device.Empty()) {
+    // The text lands where it lies in the whole frame: the piece's canvas lies where dr does.
+    TCanvas* c = device.Canvas();
+    c->Save();
+    c->SetOrigin(-dr.Left, -dr.Top);
+    caption->DrawScaledText(c, ratio, caption->Highlighted);
+    c->Restore();
+  }
+  return device;
+}
+
 void TbsSkinForm::PaintDefaultFrame() {
-  if (form_->DeviceFrameRatio() != 0) form_->SetDeviceFrame(TBitmap(), 0);
   if (FrameObjects.empty()) CreateDefaultButtons();
   const TbsSkinFormGeometry& g = Geometry();
+  {
+    TWindowCanvas dc(form_);
+    dc->ExcludeClipRect(g.Client());
+    DrawDefaultFrame(dc.Canvas(), g, true);
+  }
+  // On a screen of more device pixels than pixels the frame is composed again at its resolution.
+  const double ratio = form_->DevicePixelRatio();
+  if (ratio != 1) PaintDefaultDeviceFrame(g, ratio);
+  else if (form_->DeviceFrameRatio() != 0) form_->SetDeviceFrame(TBitmap(), 0);
+}
+
+void TbsSkinForm::DrawDefaultFrame(TCanvas* dc, const TbsSkinFormGeometry& g, bool withText) {
   const int FrameWidth = g.Width(), FrameHeight = g.Height();
   const int dch = g.CaptionHeight();
   const int border = kDefaultBorder;
@@ -894,34 +1077,93 @@ void TbsSkinForm::PaintDefaultFrame() {
         c->LineTo(band.Right - 2 * border, 2 + i);
       }
     }
-    c->Font = IsFormActive() ? defCaptionFont_ : defInActiveCaptionFont_;
-    if (skinData_ && skinData_->ResourceStrData()) c->Font.Charset = skinData_->ResourceStrData()->CharSet;
-    std::string text = CaptionText();
-    if (!text.empty()) {
-      TruncateTextToWidth(c, text, bw - L - R);
-      const TSize ext = c->TextExtent(text);
-      const int x = (bw - L - R) / 2 + L - (ext.cx + 5) / 2;
-      const int y = dch / 2 - ext.cy / 2;
-      c->Brush.Style = bsSolid;
-      c->Brush.Color = clBtnFace;
-      c->FillRect(Rect(x, 0, x + ext.cx + 5, dch));
-      c->Brush.Style = bsClear;
-      c->TextOut(x + 3, y, text);
-    }
+    if (withText) DrawDefaultCaptionText(c, bw, dch, L, R, 1);
     // The default buttons draw into the caption band, whose canvas lies where the band does.
     c->SetOrigin(-border, -border);
     for (auto& obj : FrameObjects)
       if (obj->Visible) obj->Draw(c, true);
     c->SetOrigin(0, 0);
   }
-
-  TWindowCanvas dc(form_);
-  dc->ExcludeClipRect(g.Client());
   if (!caption.Empty()) dc->Draw(border, border, caption);
   TRect r = Rect(0, 0, FrameWidth, FrameHeight);
-  Frame3D(dc.Canvas(), r, cl3DLight, cl3DDkShadow);
-  Frame3D(dc.Canvas(), r, clBtnHighlight, clBtnShadow);
-  Frame3D(dc.Canvas(), r, clBtnFace, clBtnFace);
+  Frame3D(dc, r, cl3DLight, cl3DDkShadow);
+  Frame3D(dc, r, clBtnHighlight, clBtnShadow);
+  Frame3D(dc, r, clBtnFace, clBtnFace);
+}
+
+void TbsSkinForm::DrawDefaultCaptionText(TCanvas* c, int bw, int dch, int L, int R, double scale) {
+  auto at = [scale](int v) { return int(std::lround(v * scale)); };
+  c->Font = IsFormActive() ? defCaptionFont_ : defInActiveCaptionFont_;
+  if (skinData_ && skinData_->ResourceStrData()) c->Font.Charset = skinData_->ResourceStrData()->CharSet;
+  c->Font.Height = at(c->Font.Height);
+  std::string text = CaptionText();
+  if (text.empty()) return;
+  TruncateTextToWidth(c, text, bw - L - R);
+  const TSize ext = c->TextExtent(text);
+  // The text on a plain field (the decoration cut away) 5 pixels wider than the text, 3 from its left.
+  const int pad = at(5), lead = at(3);
+  const int x = (bw - L - R) / 2 + L - (ext.cx + pad) / 2;
+  const int y = dch / 2 - ext.cy / 2;
+  c->Brush.Style = bsSolid;
+  c->Brush.Color = clBtnFace;
+  c->FillRect(Rect(x, 0, x + ext.cx + pad, dch));
+  c->Brush.Style = bsClear;
+  c->TextOut(x + lead, y, text);
+}
+
+void TbsSkinForm::PaintDefaultDeviceFrame(const TbsSkinFormGeometry& g, double ratio) {
+  auto at = [ratio](int v) { return int(std::lround(v * ratio)); };
+  // The frame at one pixel per pixel, without the text, spread over the device pixels (every line
+  // and glyph stays one colour with its edges on device pixels), then the text at the device's
+  // resolution.
+  // The client area is neither drawn nor spread: it is the client's to paint.
+  TBitmap frame;
+  frame.SetPixelFormat(pf32bit);
+  frame.Reallocate(g.Width(), g.Height(), false);
+  DrawDefaultFrame(frame.Canvas(), g, false);
+  TBitmap device = SpreadOnDevicePixels(frame, TPoint{}, ratio, g.Client());
+  const int border = kDefaultBorder, dch = g.CaptionHeight();
+  const TRect& band = g.CaptionBand();
+  // The caption bitmap's place and the band's margins, as the picture at one pixel has them.
+  const int bx = at(border), by = at(border);
+  const int bw = at(g.Width() - border) - bx, bh = at(border + dch) - by;
+  const int L = at(band.Left) - bx, R = bw - (at(band.Right) - bx) - bx;
+  if (bw > 0 && bh > 0) {
+    TCanvas* c = device.Canvas();
+    c->Save();
+    c->SetOrigin(bx, by);
+    c->IntersectClipRect(Rect(0, 0, bw, bh));
+    // The buttons stay over the text, as they are drawn after it.
+    for (auto& obj : FrameObjects) {
+      const TRect r = obj->ObjectRect;
+      if (obj->Visible && r.Width() > 0 && r.Height() > 0)
+        c->ExcludeClipRect(Rect(at(r.Left) - bx, at(r.Top) - by, at(r.Right) - bx, at(r.Bottom) - by));
+    }
+    DrawDefaultCaptionText(c, bw, bh, L, R, ratio);
+    c->Restore();
+  }
+  form_->SetDeviceFrame(device, ratio);
+}
+
+void TbsSkinForm::PaintDefaultObjectInDevice(TbsActiveSkinObject* obj, const TbsSkinFormGeometry& g, double ratio) {
+  auto at = [ratio](int v) { return int(std::lround(v * ratio)); };
+  const TBitmap& shown = form_->DeviceFrame();
+  const bool current = form_->DeviceFrameRatio() == ratio && shown.Width() == at(g.Width()) &&
+                       shown.Height() == at(g.Height());
+  const TRect r = obj->ObjectRect;
+  if (!current) {
+    PaintDefaultDeviceFrame(g, ratio);
+    return;
+  }
+  if (!obj->Visible || r.Width() <= 0 || r.Height() <= 0) return;
+  // A default button draws its whole rectangle: its look alone, spread where the frame's is.
+  TBitmap piece;
+  piece.SetPixelFormat(pf32bit);
+  piece.SetSize(r.Width(), r.Height());
+  piece.Canvas()->SetOrigin(-r.Left, -r.Top);
+  obj->Draw(piece.Canvas(), true);
+  piece.Canvas()->SetOrigin(0, 0);
+  form_->UpdateDeviceFrame(SpreadOnDevicePixels(piece, TPoint{r.Left, r.Top}, ratio), at(r.Left), at(r.Top));
 }
 
 // ---- client background --------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "bsSkinFormObjects.h"
 
 class TbsSkinHint;
+struct TbsFrameStripSizes;
 class TbsTrayIcon;
 class TMDIClient;
 class TbsSkinPopupMenu;
@@ -361,11 +362,31 @@ class TbsSkinForm : public TComponent {
   void DrawFrameObjects(const TbsSkinFormGeometry& g, TCanvas* canvas, TPoint topAt, TPoint bottomAt, int topHeight,
                         int bottomHeight);
   void DrawLogo(TCanvas* canvas, int clientWidth, int clientHeight);
-  // The kept strips and the caption objects into the window picture.
-  void PaintWindowFrame(const TbsSkinFormGeometry& g, const TbsSkinData& d);
+  // The default frame onto a canvas lying where the window does (the caption text left out when
+  // withText is false), and its caption text onto a canvas lying where the caption bitmap does, at
+  // scale device pixels per pixel (bw x dch the caption bitmap, L and R the band's margins in it).
+  void DrawDefaultFrame(TCanvas* canvas, const TbsSkinFormGeometry& g, bool withText);
+  void DrawDefaultCaptionText(TCanvas* canvas, int bw, int dch, int L, int R, double scale);
+  // The default frame again in device pixels at a ratio other than 1, for the window to show.
+  void PaintDefaultDeviceFrame(const TbsSkinFormGeometry& g, double ratio);
+  // One default button again in the default frame in device pixels (the whole frame again when
+  // the window's device frame is not the current one).
+  void PaintDefaultObjectInDevice(TbsActiveSkinObject* obj, const TbsSkinFormGeometry& g, double ratio);
+  // The strips and the caption objects into the window picture; a pair new at this size is
+  // composed straight into it.
+  void PaintWindowFrame(const TbsSkinFormGeometry& g, const TbsSkinData& d, bool topBottomNew, bool sidesNew);
+  // Composes the strips asked for (null: not) at the strips' size from the picture's copy.
+  void ComposeStrips(TBitmap* left, TBitmap* top, TBitmap* right, TBitmap* bottom);
+  // Composes a pair or both straight into the window picture where they show.
+  void ComposeStripsInto(TBitmap& win, const TbsFrameStripSizes& sizes, bool topBottom, bool sides);
+  // Fills the kept strips of the pairs asked for when they do not hold the current size's pixels.
+  void KeepStrips(bool topBottom, bool sides);
   // The frame again in device pixels at a ratio other than 1, for the window to show.
   void PaintDeviceFrame(const TbsSkinFormGeometry& g, TBitmap* source, double ratio);
   void RedrawObjectInWindow(TbsActiveSkinObject* obj, const TbsSkinFormGeometry& g);
+  // One object in device pixels over the strip under it, and where it goes (at); empty for an
+  // object not shown.
+  TBitmap DeviceObjectPiece(TbsActiveSkinObject* obj, const TbsSkinFormGeometry& g, double ratio, TPoint& at);
   void HandleNCCalcSize(TMessage& msg);
   void HandleNCHitTest(TMessage& msg);
   void Press(TMouseButton button, int x, int y);
@@ -407,6 +428,20 @@ class TbsSkinForm : public TComponent {
   bool stripsValid_ = false;
   const TBitmap* stripsSource_ = nullptr;
   int stripsWidth_ = 0, stripsHeight_ = 0;
+  // Whether the kept strip bitmaps hold the pixels of the current strips (a pair composed straight
+  // into the window picture is kept only when a later paint needs it), and a stamp of the edges'
+  // pixels, changed whenever they are composed anew.
+  bool topBottomKept_ = false, sidesKept_ = false;
+  unsigned sidesStamp_ = 0;
+  // What the window picture holds of the last plain paint: the edges, composed with sidesStamp
+  // below a top strip of height top, the right one at rightX; valid while its serial shows that
+  // nothing else drew on it since.
+  struct THeldEdges {
+    bool valid = false;
+    unsigned serial = 0, sidesStamp = 0;
+    int top = 0, rightX = 0;
+  };
+  THeldEdges held_;
   // The picture the strips come from, in the strips' format (made again when the picture or the
   // skin changes).
   TBitmap sourceCopy_;

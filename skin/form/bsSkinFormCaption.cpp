@@ -256,9 +256,25 @@ void TbsSkinForm::RedrawObject(TbsActiveSkinObject* obj) {
   if (skinned_ && (g.Width() < MinTrackWidth() || g.Height() < MinTrackHeight())) return;
   RedrawObjectInWindow(obj, g);
   // The frame in device pixels follows.
-  if (skinned_ && form_->DevicePixelRatio() != 1 && stripsValid_) {
+  const double ratio = form_->DevicePixelRatio();
+  if (ratio == 1) return;
+  if (skinned_ && stripsValid_) {
+    // The object alone into the frame in device pixels when that frame is the current one and no
+    // inactive effect spans it; else the frame is composed again.
+    const bool effect = !IsFormActive() && skinData_->AutoRenderingInactiveImage;
+    const TBitmap& shown = form_->DeviceFrame();
+    const bool current = form_->DeviceFrameRatio() == ratio && shown.Width() == int(std::lround(g.Width() * ratio)) &&
+                         shown.Height() == int(std::lround(g.Height() * ratio));
+    if (current && !effect) {
+      TPoint at;
+      const TBitmap piece = DeviceObjectPiece(obj, g, ratio, at);
+      form_->UpdateDeviceFrame(piece, at.X, at.Y);
+      return;
+    }
     TBitmap* source = stripsSource_ ? const_cast<TBitmap*>(stripsSource_) : skinData_->Picture.get();
-    PaintDeviceFrame(g, source, form_->DevicePixelRatio());
+    PaintDeviceFrame(g, source, ratio);
+  } else if (!skinned_) {
+    PaintDefaultObjectInDevice(obj, g, ratio);
   }
 }
 
@@ -270,9 +286,13 @@ void TbsSkinForm::RedrawObjectInWindow(TbsActiveSkinObject* obj, const TbsSkinFo
   }
   const bool plain = IsFormActive() || !skinData_->AutoRenderingInactiveImage;
   if (plain) {
+    // An object lies on the top or bottom strip: the edges the window picture holds stay.
+    const bool heldBefore = held_.valid && form_->FramePictureSerial() == held_.serial + 1;
     obj->Draw(dc.Canvas(), true);
+    if (heldBefore) held_.serial = form_->FramePictureSerial();
     return;
   }
+  KeepStrips(true, false);
   // The inactive effect covers the object as it covers the rest of the frame.
   TBitmap piece;
   piece.SetPixelFormat(pf24bit);

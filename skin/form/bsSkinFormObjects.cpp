@@ -101,7 +101,15 @@ void TbsActiveSkinObject::MorphAndDraw(TCanvas* canvas, TbsEffectBmp& normal, Tb
 void TbsActiveSkinObject::DrawLooks(TCanvas* canvas, bool redraw, const TRect& normal, TBitmap* normalPicture,
                                     const TRect& highlighted, bool normalInFrame) {
   if (Morphs() && MorphShortOfTarget() && !Empty(highlighted)) {
-    TbsEffectBmp a(BuildImage(normalPicture, normal)), b(BuildImage(ActivePicture, highlighted));
+    // The two looks a morph runs between stay the same over its steps: they are cut from the
+    // pictures once, and again when what they come from changes.
+    const TMorphEnds ends{normalPicture, normal, ActivePicture, highlighted, ObjectRect.Width(), ObjectRect.Height()};
+    if (!(ends == morphEnds_)) {
+      morphFrom_ = BuildImage(normalPicture, normal);
+      morphTo_ = BuildImage(ActivePicture, highlighted);
+      morphEnds_ = ends;
+    }
+    TbsEffectBmp a(morphFrom_), b(morphTo_);
     MorphAndDraw(canvas, a, b);
     return;
   }
@@ -420,6 +428,22 @@ void TbsSkinCaptionObject::DrawScaledText(TCanvas* c, double scale, bool active)
     case taLeftJustify: x = t.Left; break;
     case taRightJustify: x = t.Right - ext.cx; break;
     default: x = t.Width() / 2 + t.Left - ext.cx / 2; break;
+  }
+  // The caption's own frame picture behind the text, composed from the picture at the device's
+  // scale (scaled once per ratio: whole ratios repeat pixels, others filter) around the text.
+  if (!IsNullRect(FrameRect) && ActivePicture && !ActivePicture->Empty()) {
+    if (scaledPictureOf_ != ActivePicture || scaledPictureRatio_ != scale) {
+      const bool whole = scale == std::floor(scale);
+      scaledPicture_ = ScaledBitmap(*ActivePicture, at(ActivePicture->Width()), at(ActivePicture->Height()), !whole);
+      scaledPictureOf_ = ActivePicture;
+      scaledPictureRatio_ = scale;
+    }
+    const TRect& src = active && !IsNullRect(ActiveFrameRect) ? ActiveFrameRect : FrameRect;
+    const TRect s = Rect(at(src.Left), at(src.Top), at(src.Right), at(src.Bottom));
+    TBitmap frame;
+    BuildHorizontalStrip(at(FrameLeftOffset), at(FrameRightOffset), &frame, &scaledPicture_, s,
+                         at(FrameRect.Width()) + ext.cx - at(FrameTextRect.Width()), s.Height(), false);
+    c->Draw(x - at(FrameTextRect.Left), y - at(FrameTextRect.Top), frame);
   }
   const int step = std::max(1, at(1));
   c->Brush.Style = bsClear;

@@ -86,6 +86,20 @@ class TbsActiveSkinObject {
   void DrawLooks(TCanvas* canvas, bool redraw, const TRect& normal, TBitmap* normalPicture, const TRect& highlighted,
                  bool normalInFrame);
   void MorphAndDraw(TCanvas* canvas, TbsEffectBmp& normal, TbsEffectBmp& highlighted);
+
+ private:
+  // The two looks of the running morph and what they were cut from (pictures, rects, size); they
+  // are cut again when that differs.
+  struct TMorphEnds {
+    const TBitmap* normalPicture = nullptr;
+    TRect normal;
+    const TBitmap* highlightedPicture = nullptr;
+    TRect highlighted;
+    int width = 0, height = 0;
+    friend bool operator==(const TMorphEnds&, const TMorphEnds&) = default;
+  };
+  TMorphEnds morphEnds_;
+  TBitmap morphFrom_, morphTo_;
 };
 
 class TbsUserObject : public TbsActiveSkinObject {
@@ -171,6 +185,11 @@ class TbsSkinCaptionObject : public TbsActiveSkinObject {
   // Draws the caption text (with frame picture, light and shadow) into canvas, offset by (dx, dy).
   void DrawText(TCanvas* canvas, int dx, int dy, bool active);
   void BuildBackground(TBitmap& target, TBitmap* picture, const TRect& source);
+  // The active picture at the device's scale, for the frame picture behind scaled text (made again
+  // when the picture or the scale changes).
+  TBitmap scaledPicture_;
+  const TBitmap* scaledPictureOf_ = nullptr;
+  double scaledPictureRatio_ = 0;
 };
 
 class TbsSkinAnimateObject : public TbsActiveSkinObject {

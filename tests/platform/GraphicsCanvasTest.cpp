@@ -307,3 +307,29 @@ TEST(GraphicsBitmap, ReallocateDropsThePixelsAndClearsOnRequest) {
   EXPECT_EQ(e.Palette().size(), 3u);
   for (int y = 0; y < 2; ++y) EXPECT_EQ(e.ScanLine(y)[0], 1) << y;
 }
+
+// A part is a window on its bitmap's pixels: drawing on it, and clearing it at its own size, lands
+// in the bitmap at the part's place and nowhere else; another size gives it pixels of its own.
+TEST(GraphicsBitmap, PartDrawsIntoItsBitmapAndClearsOnlyItself) {
+  for (TPixelFormat pf : {pf24bit, pf32bit}) {
+    TBitmap b = White(6, 4, pf);
+    b.Canvas()->Brush.Color = clRed;
+    b.Canvas()->FillRect(Rect(0, 0, 6, 4));
+    TBitmap part = b.Part(Rect(1, 1, 4, 3));
+    ASSERT_EQ(part.Width(), 3);
+    ASSERT_EQ(part.Height(), 2);
+    part.Canvas()->Brush.Color = clBlue;
+    part.Canvas()->FillRect(Rect(0, 0, 2, 1));
+    EXPECT_EQ(Mask(b, clBlue), "......\n.##...\n......\n......\n") << pf;
+    part.Reallocate(3, 2, true);
+    EXPECT_EQ(Mask(b, clWhite), "......\n.###..\n.###..\n......\n") << pf;
+    EXPECT_EQ(Mask(b, clRed), "######\n#...##\n#...##\n######\n") << pf;
+    part.Reallocate(2, 2, true);
+    part.Canvas()->Brush.Color = clBlue;
+    part.Canvas()->FillRect(Rect(0, 0, 2, 2));
+    EXPECT_EQ(Mask(b, clBlue), "......\n......\n......\n......\n") << pf;
+    // Cut to the bitmap; nothing outside it.
+    EXPECT_EQ(b.Part(Rect(4, 2, 9, 9)).Width(), 2);
+    EXPECT_TRUE(b.Part(Rect(7, 0, 9, 2)).Empty());
+  }
+}

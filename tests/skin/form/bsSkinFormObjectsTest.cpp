@@ -484,6 +484,20 @@ TEST(bsSkinFormObjects, AtDevicePixelRatiosTheFrameIsComposedInDevicePixels) {
     EXPECT_EQ(w.sf->HitTestAt(p.X, p.Y), HTOBJECT);
     w.Hover(p);
     EXPECT_EQ(w.sf->HotObject(), w.Index("closebutton"));
+    // Repainted alone, the hot button leaves the frame in device pixels as a whole paint makes it.
+    const TBitmap hot = w.form.DeviceFrame();
+    int changed = 0;
+    for (int y = dr.Top; y < dr.Bottom; ++y)
+      for (int x = dr.Left; x < dr.Right; ++x) changed += hot.Pixel(x, y) != device.Pixel(x, y);
+    EXPECT_GT(changed, 0);
+    w.form.RedrawFrame();
+    const TBitmap repainted = w.form.DeviceFrame();
+    const TRect cl = w.form.WindowClientRect(), dcl = Rect(at(cl.Left), at(cl.Top), at(cl.Right), at(cl.Bottom));
+    int unlike = 0;
+    for (int y = 0; y < repainted.Height(); ++y)
+      for (int x = 0; x < repainted.Width(); ++x)
+        if (!PtInRect(dcl, Point(x, y))) unlike += hot.Pixel(x, y) != repainted.Pixel(x, y);
+    EXPECT_EQ(unlike, 0);
     w.Hover(Point(200, 150));
     // The caption text is drawn at the device's resolution: not the 1x text scaled, and there.
     auto* caption = w.Object<TbsSkinCaptionObject>("caption1");
@@ -510,6 +524,49 @@ TEST(bsSkinFormObjects, AtDevicePixelRatiosTheFrameIsComposedInDevicePixels) {
   TProductWindow w(Bounds(100, 100, 400, 300));
   w.form.RedrawFrame();
   EXPECT_EQ(w.form.DeviceFrameRatio(), 0);
+}
+
+// A caption with a frame picture of its own (the product skin has none: one is given here, taken
+// from the close button's look) shows it behind the text in device pixels too: at ratio 2 its left
+// piece is the picture's pixels repeated.
+TEST(bsSkinFormObjects, CaptionFramePictureIsDrawnInDevicePixels) {
+  {
+    const double ratio = 2;
+    auto at = [ratio](int v) { return int(std::lround(v * ratio)); };
+    TProductWindow w(Bounds(100, 100, 400, 300));
+    w.form.SetCaption("Po");
+    w.form.SetDevicePixelRatio(ratio);
+    auto* caption = w.Object<TbsSkinCaptionObject>("caption1");
+    ASSERT_NE(caption, nullptr);
+    TBitmap* picture = w.data->ActivePicture(2);
+    ASSERT_NE(picture, nullptr);
+    caption->ActivePicture = picture;
+    caption->FrameRect = Rect(58, 40, 75, 57);
+    caption->ActiveFrameRect = caption->FrameRect;
+    caption->FrameTextRect = Rect(4, 2, 13, 15);
+    caption->FrameLeftOffset = caption->FrameRightOffset = 4;
+    w.form.RedrawFrame();
+    const TBitmap with = w.form.DeviceFrame();
+    const TRect cr = caption->ObjectRect, dcr = Rect(at(cr.Left), at(cr.Top), at(cr.Right), at(cr.Bottom));
+    // The left piece (4 x 17 pixels of the picture) repeated pixel for pixel somewhere in the
+    // caption's device rectangle (cut to it).
+    const TRect& f = caption->FrameRect;
+    int rows = 0;
+    auto matchesAt = [&](int ox, int oy) {
+      rows = 0;
+      for (int j = 0; j < at(f.Height()); ++j) {
+        if (oy + j < dcr.Top || oy + j >= dcr.Bottom) continue;
+        ++rows;
+        for (int i = 0; i < at(caption->FrameLeftOffset); ++i)
+          if (with.Pixel(ox + i, oy + j) != picture->Pixel(f.Left + i / 2, f.Top + j / 2)) return false;
+      }
+      return rows >= at(f.Height()) / 2;
+    };
+    bool found = false;
+    for (int y = dcr.Top - at(f.Height()); y < dcr.Bottom && !found; ++y)
+      for (int x = dcr.Left; x < dcr.Right && !found; ++x) found = matchesAt(x, y);
+    EXPECT_TRUE(found);
+  }
 }
 
 // ---- window behaviour ---------------------------------------------------------------------------

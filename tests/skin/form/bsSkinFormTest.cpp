@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -425,22 +426,135 @@ TEST(bsSkinForm, MessageHandlingAndSkinChanges) {
   EXPECT_EQ(w.previous.front(), unsigned(WM_NCACTIVATE));
 }
 
+// At device pixel ratios other than 1 the default frame is composed in device pixels: each pixel
+// of the frame at one pixel per pixel covers the device pixels between its scaled edges (whole
+// ratios repeat it; at 1.5 the bevels stay one colour each, 2, 1 and 2 device pixels wide), the
+// caption text is drawn at the device's resolution, and a click where a button shows hits it.
+TEST(bsSkinForm, DefaultFrameAtDevicePixelRatiosIsComposedInDevicePixels) {
+  for (double ratio : {2.0, 1.5}) {
+    SCOPED_TRACE(ratio);
+    auto at = [ratio](int v) { return int(std::lround(v * ratio)); };
+    TSkinnedWindow w(nullptr, Bounds(0, 0, 200, 100));
+    w.form.Show();  // active: its buttons follow the mouse
+    w.form.Widget()->activateWindow();
+    QApplication::processEvents();
+    w.form.SetDevicePixelRatio(ratio);
+    w.form.SetCaption("");
+    w.form.RedrawFrame();
+    ASSERT_EQ(w.form.DeviceFrameRatio(), ratio);
+    const TBitmap plain = w.form.DeviceFrame();
+    ASSERT_EQ(plain.Width(), at(200));
+    ASSERT_EQ(plain.Height(), at(100));
+    // Without text, every device pixel is the pixel at one pixel per pixel whose scaled square
+    // holds it: nothing blended, nothing shifted.
+    const TRect client = w.form.WindowClientRect();
+    int differing = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x) {
+        if (PtInRect(client, Point(x, y))) continue;
+        for (int dy = at(y); dy < at(y + 1); ++dy)
+          for (int dx = at(x); dx < at(x + 1); ++dx)
+            if (plain.Pixel(dx, dy) != w.Frame(x, y)) ++differing;
+      }
+    EXPECT_EQ(differing, 0);
+    // The left bevels, from the edge inwards, at mid height.
+    const int mid = at(50);
+    const TColor bevels[] = {Sys(cl3DLight), Sys(clBtnHighlight), Sys(clBtnFace)};
+    for (int i = 0; i < 3; ++i)
+      for (int dx = at(i); dx < at(i + 1); ++dx) EXPECT_EQ(plain.Pixel(dx, mid), bevels[i]) << dx;
+    // The close button, drawn at the scaled place of its rectangle, takes a click there.
+    const TRect r = w.sf->FrameObjects.front()->ObjectRect;  // close runs first from the right
+    ASSERT_EQ(w.sf->FrameObjects.front()->IDName, "closebutton");
+    const TRect dr = Rect(at(r.Left), at(r.Top), at(r.Right), at(r.Bottom));
+    int glyph = 0;
+    for (int y = dr.Top; y < dr.Bottom; ++y)
+      for (int x = dr.Left; x < dr.Right; ++x) glyph += plain.Pixel(x, y) == Sys(clBtnText);
+    EXPECT_GT(glyph, 0);
+    const TPoint drawn{(dr.Left + dr.Right) / 2, (dr.Top + dr.Bottom) / 2};
+    EXPECT_EQ(w.sf->HitTestAt(int(drawn.X / ratio), int(drawn.Y / ratio)), HTOBJECT);
+    // Hovered, it shows its hovered look (navy outline) in device pixels too.
+    w.sf->TestHotObject(int(drawn.X / ratio), int(drawn.Y / ratio), true);
+    ASSERT_EQ(w.sf->HotObject(), 0);
+    EXPECT_EQ(w.form.DeviceFrame().Pixel(dr.Left, dr.Top), Sys(clNavy));
+    // Repainted alone, as the whole frame paints it.
+    const TBitmap hot = w.form.DeviceFrame();
+    w.form.RedrawFrame();
+    int unlike = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x) {
+        if (PtInRect(client, Point(x, y))) continue;
+        for (int dy = at(y); dy < at(y + 1); ++dy)
+          for (int dx = at(x); dx < at(x + 1); ++dx) unlike += hot.Pixel(dx, dy) != w.form.DeviceFrame().Pixel(dx, dy);
+      }
+    EXPECT_EQ(unlike, 0);
+    w.sf->TestHotObject(-1, -1, true);
+    EXPECT_EQ(w.form.DeviceFrame().Pixel(dr.Left, dr.Top), plain.Pixel(dr.Left, dr.Top));
+    // The caption text is drawn at the device's resolution: there, and not the text at one pixel
+    // per pixel spread over the device pixels.
+    w.form.SetCaption("Po");
+    w.form.RedrawFrame();
+    const TBitmap text = w.form.DeviceFrame();
+    const TRect band = w.sf->Geometry().CaptionBand();
+    int drawnText = 0, spread = 0;
+    for (int y = at(band.Top); y < at(band.Bottom); ++y)
+      for (int x = at(band.Left); x < at(band.Right); ++x) {
+        drawnText += text.Pixel(x, y) != plain.Pixel(x, y);
+        spread += text.Pixel(x, y) != w.Frame(int(x / ratio), int(y / ratio));
+      }
+    EXPECT_GT(drawnText, 0);
+    EXPECT_GT(spread, 0);
+    w.form.Hide();
+  }
+  // At ratio 1 there is no frame in device pixels.
+  TSkinnedWindow w(nullptr, Bounds(0, 0, 200, 100));
+  w.form.RedrawFrame();
+  EXPECT_EQ(w.form.DeviceFrameRatio(), 0);
+}
+
 TEST(bsSkinForm, FramePaintedAfterAChangeOfOneDimensionIsTheFrameComposedAfresh) {
   TSkinOptions o;  // every pixel of the picture its own colour: any misplaced piece shows
   TSkinnedWindow w(&o, Bounds(0, 0, 100, 70));
-  auto frame = [&] {
-    w.form.RedrawFrame();
+  // The frame's pixels (the client area left out) as the last paint left them.
+  auto shown = [&] {
+    const TRect client = w.form.WindowClientRect();
     std::vector<TColor> px;
     for (int y = 0; y < w.form.Height(); ++y)
-      for (int x = 0; x < w.form.Width(); ++x) px.push_back(w.Frame(x, y));
+      for (int x = 0; x < w.form.Width(); ++x)
+        if (!PtInRect(client, Point(x, y))) px.push_back(w.form.FrameImage().Pixel(x, y));
     return px;
   };
-  frame();
-  for (auto [width, height] : {std::pair{130, 70}, {130, 95}, {77, 95}, {77, 41}, {200, 120}}) {
-    w.form.SetBounds(0, 0, width, height);
-    const auto kept = frame();
+  auto repainted = [&] {
+    w.form.RedrawFrame();
+    return shown();
+  };
+  auto fresh = [&] {
     w.sf->InvalidateFrameStrips();
-    EXPECT_EQ(kept, frame()) << width << " x " << height;
+    return repainted();
+  };
+  // Spoils the whole window picture as another painter would.
+  auto spoil = [&] {
+    TWindowCanvas dc(&w.form);
+    dc->Brush.Color = clRed;
+    dc->FillRect(Rect(0, 0, w.form.Width(), w.form.Height()));
+  };
+  repainted();
+  for (auto [width, height] : {std::pair{130, 70}, {130, 95}, {77, 95}, {77, 41}, {200, 120}, {199, 120}}) {
+    // The size change paints the frame (the new pair composed straight into the window picture),
+    // a repaint at that size takes the kept strips, and both are the frame composed afresh.
+    w.form.SetBounds(0, 0, width, height);
+    const auto afterChange = shown();
+    const auto again = repainted();
+    const auto composed = fresh();
+    EXPECT_EQ(afterChange, composed) << width << " x " << height;
+    EXPECT_EQ(again, composed) << width << " x " << height;
+    // Whatever another painter drew on the window picture is painted over.
+    spoil();
+    EXPECT_EQ(repainted(), composed) << width << " x " << height;
+    spoil();
+    w.form.SetBounds(0, 0, width + 1, height);
+    const auto wider = shown();
+    EXPECT_EQ(wider, fresh()) << width + 1 << " x " << height;
+    w.form.SetBounds(0, 0, width, height);
   }
 }
 
