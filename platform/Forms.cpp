@@ -69,6 +69,8 @@ TWindowCanvas::TWindowCanvas(TForm* form) : form_(form) {
     // left and right edges) into the same few cache sets; such widths get 16 pixels more.
     auto pitched = [](int v) { return v * 4 % 4096 == 0 ? v + 16 : v; };
     img.SetSize(std::max(img.Width(), pitched(round(w))), std::max(img.Height(), round(h)));
+    // A picture made anew holds nothing a painter drew before: it counts as drawn on by another.
+    ++form->frameSerial_;
   }
   form->paintedSize_ = TSize{w, h};
   ++form->frameSerial_;

@@ -138,7 +138,8 @@ class TForm : public TWinControl {
   // The composed window picture: the frame as the last WM_NCPAINT drew it, in its top-left
   // Width() x Height() pixels (the picture may be larger than the window).
   const TBitmap& FrameImage() const { return frameImage_; }
-  // Counts the window canvases made on the frame picture (each one may draw on it): a frame
+  // Counts the window canvases made on the frame picture (each one may draw on it) and the times
+  // the picture was made anew (which keeps nothing drawn before): a frame
   // handler that finds the count one more than it was after its own last paint knows that
   // nothing else drew since, and that the picture still holds what it left there.
   unsigned FramePictureSerial() const { return frameSerial_; }
