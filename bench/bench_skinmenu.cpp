@@ -12,8 +12,13 @@
 //   them into the window picture and draws the caption objects (caption text, the caption
 //   buttons) over them: the frame paint a window makes after its frame went out of date. The
 //   geometry and the skin picture's converted copy stay (they belong to the size and the skin).
-//   BM_FrameRepaintKeptStrips, for information only, repaints from the kept strips (the cheapest
-//   frame paint: strips copied, caption objects drawn).
+//   BM_FramePaintFromKeptStrips, for information: the whole frame painted from the kept strips,
+//   as when the window picture was drawn on by another painter (every frame pixel copied again,
+//   the caption objects drawn; the window canvas that marks the picture as drawn on is made
+//   inside the timed loop and counts with the paint).
+//   BM_FrameRepaintKeptStrips, for information only, repaints from the kept strips when nothing
+//   else drew on the window picture (the cheapest frame paint: the left and right edges stay as
+//   they are, top and bottom copied, caption objects drawn).
 // Each repetition runs for at least kMinTime seconds of measured time (tens of thousands of
 // openings), and the repetitions of the cases are interleaved in random order (unless the
 // command line says otherwise), so that a change of the machine's load falls on both cases.
@@ -134,6 +139,19 @@ void BM_FramePaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FramePaint)->Unit(benchmark::kMicrosecond)->MinTime(kMinTime);
+
+// For information: the whole frame painted again from its kept strips, after another painter
+// drew on the window picture.
+void BM_FramePaintFromKeptStrips(benchmark::State& state) {
+  SkinnedWindow& w = Window();
+  w.form.Perform(WM_NCPAINT, 0, 0);
+  for (auto _ : state) {
+    { TWindowCanvas other(&w.form); }
+    w.form.Perform(WM_NCPAINT, 0, 0);
+    benchmark::DoNotOptimize(w.form.FrameImage().Image().constBits());
+  }
+}
+BENCHMARK(BM_FramePaintFromKeptStrips)->Unit(benchmark::kMicrosecond)->MinTime(kMinTime);
 
 // For information: a repaint of the same frame from its kept strips.
 void BM_FrameRepaintKeptStrips(benchmark::State& state) {
