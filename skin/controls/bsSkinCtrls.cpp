@@ -750,15 +750,7 @@ void TbsSkinCheckRadioBox::ComposeLook(TBitmap& bitmap) {
     DrawCheckImage(normal, skinRect_, false);
     DrawCheckImage(active, activeSkinRect_, true);
     TbsEffectBmp from(normal), to(active);
-    switch (morphKind_) {
-      case mkDefault: from.Morph(to, morphFactor_); break;
-      case mkGradient: from.MorphGradient(to, morphFactor_); break;
-      case mkLeftGradient: from.MorphLeftGradient(to, morphFactor_); break;
-      case mkRightGradient: from.MorphRightGradient(to, morphFactor_); break;
-      case mkLeftSlide: from.MorphLeftSlide(to, morphFactor_); break;
-      case mkRightSlide: from.MorphRightSlide(to, morphFactor_); break;
-      case mkPush: from.MorphPush(to, morphFactor_); break;
-    }
+    from.MorphBy(to, morphKind_, morphFactor_);
     bitmap.Canvas()->Draw(0, 0, from.Handle());
     return;
   }

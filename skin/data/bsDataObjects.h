@@ -17,7 +17,7 @@
 // ---- value types --------------------------------------------------------------------------------
 
 // Animated change between two images of an object.
-enum TbsMorphKind { mkDefault, mkGradient, mkLeftGradient, mkRightGradient, mkLeftSlide, mkRightSlide, mkPush };
+enum TbsMorphKind : int { mkDefault, mkGradient, mkLeftGradient, mkRightGradient, mkLeftSlide, mkRightSlide, mkPush };
 // Effect that turns the active window image into the inactive one.
 enum TbsInactiveEffect { ieBrightness, ieDarkness, ieGrayScale, ieNoise, ieSplitBlur, ieInvert };
 // What a caption button does.

@@ -1,5 +1,7 @@
 #include "bsEffects.h"
 
+#include "bsDataObjects.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -444,6 +446,19 @@ void TbsEffectBmp::MorphRightSlide(const TbsEffectBmp& target, double k) {
   if (a <= 0) return;
   for (int y = 0; y < height_; ++y)
     std::memcpy(RowAddress(y) + 3 * (W - a), target.RowAddress(y), std::size_t(3) * std::size_t(a));
+}
+
+void TbsEffectBmp::MorphBy(const TbsEffectBmp& target, TbsMorphKind kind, double k) {
+  switch (kind) {
+    case mkGradient: MorphGradient(target, k); break;
+    case mkLeftGradient: MorphLeftGradient(target, k); break;
+    case mkRightGradient: MorphRightGradient(target, k); break;
+    case mkLeftSlide: MorphLeftSlide(target, k); break;
+    case mkRightSlide: MorphRightSlide(target, k); break;
+    case mkPush: MorphPush(target, k); break;
+    case mkDefault:
+    default: Morph(target, k); break;
+  }
 }
 
 void TbsEffectBmp::MorphPush(const TbsEffectBmp& target, double k) {

@@ -12,6 +12,8 @@
 // Each value below 0 becomes 0, each above 255 becomes 255.
 void ClampRGB(int& r, int& g, int& b);
 
+enum TbsMorphKind : int;
+
 class TbsEffectBmp {
  public:
   // A new bitmap of that size (white until written).
@@ -63,6 +65,8 @@ class TbsEffectBmp {
   void MorphLeftSlide(const TbsEffectBmp& target, double k);
   void MorphRightSlide(const TbsEffectBmp& target, double k);
   void MorphPush(const TbsEffectBmp& target, double k);
+  // Morphs towards target by the factor k the way the kind names.
+  void MorphBy(const TbsEffectBmp& target, TbsMorphKind kind, double k);
 
  private:
   bool SameSize(const TbsEffectBmp& o) const { return o.width_ == width_ && o.height_ == height_; }

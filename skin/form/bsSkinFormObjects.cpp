@@ -12,19 +12,6 @@ namespace {
 
 bool Empty(const TRect& r) { return IsNullRect(r) || r.Width() <= 0 || r.Height() <= 0; }
 
-void MorphBy(TbsEffectBmp& normal, const TbsEffectBmp& highlighted, TbsMorphKind kind, double k) {
-  switch (kind) {
-    case mkGradient: normal.MorphGradient(highlighted, k); break;
-    case mkLeftGradient: normal.MorphLeftGradient(highlighted, k); break;
-    case mkRightGradient: normal.MorphRightGradient(highlighted, k); break;
-    case mkLeftSlide: normal.MorphLeftSlide(highlighted, k); break;
-    case mkRightSlide: normal.MorphRightSlide(highlighted, k); break;
-    case mkPush: normal.MorphPush(highlighted, k); break;
-    case mkDefault:
-    default: normal.Morph(highlighted, k); break;
-  }
-}
-
 TBitmap NewBitmap(int w, int h) {
   TBitmap b;
   b.SetPixelFormat(pf24bit);
@@ -94,7 +81,7 @@ TBitmap TbsActiveSkinObject::BuildImage(TBitmap* picture, const TRect& source) {
 }
 
 void TbsActiveSkinObject::MorphAndDraw(TCanvas* canvas, TbsEffectBmp& normal, TbsEffectBmp& highlighted) {
-  MorphBy(normal, highlighted, MorphKind, MorphFactor);
+  normal.MorphBy(highlighted, MorphKind, MorphFactor);
   normal.Draw(canvas, ObjectRect.Left, ObjectRect.Top);
 }
 
@@ -530,7 +517,7 @@ void TbsSkinCaptionObject::Draw(TCanvas* canvas, bool) {
   if (Morphs() && MorphShortOfTarget() && !IsNullRect(ActiveSkinRect)) {
     TBitmap n = image(false), a = image(true);
     TbsEffectBmp en(n), ea(a);
-    MorphBy(en, ea, MorphKind, MorphFactor);
+    en.MorphBy(ea, MorphKind, MorphFactor);
     if (!Highlighted && inactiveEffect) ApplyInactiveEffect(en, SkinData->InactiveEffect);
     en.Draw(canvas, ObjectRect.Left, ObjectRect.Top);
     return;

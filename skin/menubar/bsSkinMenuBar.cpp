@@ -35,22 +35,10 @@ std::string PlainCaption(const std::string& caption) {
 // ---- objects ------------------------------------------------------------------------------------
 
 namespace {
-void MorphBy(TbsEffectBmp& from, const TbsEffectBmp& to, TbsMorphKind kind, double k) {
-  switch (kind) {
-    case mkGradient: from.MorphGradient(to, k); break;
-    case mkLeftGradient: from.MorphLeftGradient(to, k); break;
-    case mkRightGradient: from.MorphRightGradient(to, k); break;
-    case mkLeftSlide: from.MorphLeftSlide(to, k); break;
-    case mkRightSlide: from.MorphRightSlide(to, k); break;
-    case mkPush: from.MorphPush(to, k); break;
-    default: from.Morph(to, k); break;
-  }
-}
-
 // The normal and hot images blended at fraction k (0 normal, 1 hot) onto target.
 void DrawBlend(TBitmap& target, const TBitmap& normal, const TBitmap& hot, TbsMorphKind kind, double k) {
   TbsEffectBmp from(normal), to(hot);
-  MorphBy(from, to, kind, k);
+  from.MorphBy(to, kind, k);
   from.Draw(target.Canvas(), 0, 0);
 }
 

@@ -171,15 +171,7 @@ void TbsSkinMenuItem::DrawSkinned(TBitmap& bmp) {
   MakeStateImage(highlighted, true);
   TbsEffectBmp from(normal), to(highlighted);
   const double k = MorphFraction;
-  switch (itemSkin_->MorphKind) {
-    case mkGradient: from.MorphGradient(to, k); break;
-    case mkLeftGradient: from.MorphLeftGradient(to, k); break;
-    case mkRightGradient: from.MorphRightGradient(to, k); break;
-    case mkLeftSlide: from.MorphLeftSlide(to, k); break;
-    case mkRightSlide: from.MorphRightSlide(to, k); break;
-    case mkPush: from.MorphPush(to, k); break;
-    default: from.Morph(to, k); break;
-  }
+  from.MorphBy(to, itemSkin_->MorphKind, k);
   from.Draw(bmp.Canvas(), 0, 0);
 }
 
