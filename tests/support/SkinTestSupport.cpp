@@ -11,3 +11,5 @@ std::unique_ptr<TbsSkinData> ProductSkinData() {
   data->LoadCompressedStoredSkin(&stored);
   return data;
 }
+
+std::string ProductSkinIni() { return std::string(POINTZERO_FIXTURES) + "/../../assets/skin/SKIN.INI"; }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "SkinTestSupport.h"
 #include "Forms.h"
 #include "Input.h"
 #include "Mdi.h"
@@ -22,8 +23,6 @@
 #include "bsUtils.h"
 
 namespace {
-
-std::string ProductSkinIni() { return std::string(POINTZERO_FIXTURES) + "/../../assets/skin/SKIN.INI"; }
 
 // A skinned MDI main form 640 x 480 with a bar on top, a window menu and skinned children.
 struct TSkinnedMdi {

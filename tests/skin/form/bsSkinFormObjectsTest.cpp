@@ -14,6 +14,7 @@
 #include "Forms.h"
 #include "Graphics.h"
 #include "SysInfo.h"
+#include "SkinTestSupport.h"
 #include "TestSupport.h"
 #include "Timers.h"
 #include "bsSkinData.h"
@@ -21,8 +22,6 @@
 #include "bsUtils.h"
 
 namespace {
-
-std::string ProductSkinIni() { return std::string(POINTZERO_FIXTURES) + "/../../assets/skin/SKIN.INI"; }
 
 // The product's skin picture is 160 x 145; its caption buttons sit in the top-right corner.
 constexpr int PW = 160;

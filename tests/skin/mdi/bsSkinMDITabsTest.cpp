@@ -11,6 +11,7 @@
 #include "Forms.h"
 #include "Input.h"
 #include "Mdi.h"
+#include "SkinTestSupport.h"
 #include "TestSupport.h"
 #include "bsSkinData.h"
 #include "bsSkinForm.h"
@@ -18,8 +19,6 @@
 #include "bsSkinMenu.h"
 
 namespace {
-
-std::string ProductSkinIni() { return std::string(POINTZERO_FIXTURES) + "/../../assets/skin/SKIN.INI"; }
 
 struct TTabsProgram {
   TForm* previousMain = Application()->MainForm();

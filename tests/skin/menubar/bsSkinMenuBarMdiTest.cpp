@@ -13,6 +13,7 @@
 #include "Mdi.h"
 #include "Menus.h"
 #include "SysInfo.h"
+#include "SkinTestSupport.h"
 #include "TestSupport.h"
 #include "Timers.h"
 #include "bsSkinData.h"
@@ -21,8 +22,6 @@
 #include "bsSkinMenuBar.h"
 
 namespace {
-
-std::string ProductSkinIni() { return std::string(POINTZERO_FIXTURES) + "/../../assets/skin/SKIN.INI"; }
 
 // A skinned MDI main form with a bar (File, Window, Help in groups 0, 5, 9) and its children.
 struct TMdiBarProgram {

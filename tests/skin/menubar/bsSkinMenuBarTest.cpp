@@ -16,6 +16,7 @@
 #include "Input.h"
 #include "Menus.h"
 #include "SysInfo.h"
+#include "SkinTestSupport.h"
 #include "TestSupport.h"
 #include "Timers.h"
 #include "bsSkinData.h"
@@ -24,8 +25,6 @@
 #include "bsSkinMenuBar.h"
 
 namespace {
-
-std::string ProductSkinIni() { return std::string(POINTZERO_FIXTURES) + "/../../assets/skin/SKIN.INI"; }
 
 // A shown skinned form with a main menu (File: New, Exit; Edit: Copy; Help: About) and a bar.
 struct TBarWindow {

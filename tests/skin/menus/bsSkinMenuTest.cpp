@@ -17,6 +17,7 @@
 #include "Menus.h"
 #include "StdCtrls.h"
 #include "SysInfo.h"
+#include "SkinTestSupport.h"
 #include "TestSupport.h"
 #include "Timers.h"
 #include "bsSkinData.h"
@@ -25,8 +26,6 @@
 #include "bsSkinPopupMenu.h"
 
 namespace {
-
-std::string ProductSkinIni() { return std::string(POINTZERO_FIXTURES) + "/../../assets/skin/SKIN.INI"; }
 
 // A shown skinned form; with the product's skin unless `skinned` is false.
 struct TMenuWindow {

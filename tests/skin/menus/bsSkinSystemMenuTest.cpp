@@ -12,6 +12,7 @@
 #include "Input.h"
 #include "Menus.h"
 #include "SysInfo.h"
+#include "SkinTestSupport.h"
 #include "TestSupport.h"
 #include "Timers.h"
 #include "bsSkinData.h"
@@ -19,8 +20,6 @@
 #include "bsSkinMenu.h"
 
 namespace {
-
-std::string ProductSkinIni() { return std::string(POINTZERO_FIXTURES) + "/../../assets/skin/SKIN.INI"; }
 
 struct TSysWindow {
   TForm form{nullptr};
