@@ -2,6 +2,7 @@
 
 #include "ProductSkin.h"
 #include "bsSkinData.h"
+#include "bsSkinForm.h"
 
 std::unique_ptr<TbsSkinData> ProductSkinData() {
   TbsCompressedStoredSkin stored(nullptr);
@@ -13,3 +14,13 @@ std::unique_ptr<TbsSkinData> ProductSkinData() {
 }
 
 std::string ProductSkinIni() { return std::string(POINTZERO_FIXTURES) + "/../../assets/skin/SKIN.INI"; }
+
+TbsSkinData* DressWithProductSkin(TbsSkinForm* sf, TComponent* owner, TbsCompressedStoredSkin** stored) {
+  auto* data = new TbsSkinData(owner);
+  auto* packed = new TbsCompressedStoredSkin(owner);
+  packed->PackFromIniFile(ProductSkinIni());
+  sf->SetSkinData(data);
+  data->LoadCompressedStoredSkin(packed);
+  if (stored) *stored = packed;
+  return data;
+}

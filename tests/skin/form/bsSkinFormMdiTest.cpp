@@ -46,11 +46,7 @@ struct TSkinnedMdi {
     bar.SetAlign(alTop);
     sf = new TbsSkinForm(&main);
     if (skinned) {
-      data = new TbsSkinData(&main);
-      stored = new TbsCompressedStoredSkin(&main);
-      stored->PackFromIniFile(ProductSkinIni());
-      sf->SetSkinData(data);
-      data->LoadCompressedStoredSkin(stored);
+      data = DressWithProductSkin(sf, &main, &stored);
     }
     menu = new TMainMenu(&main);
     windowMenu = new TMenuItem(&main);

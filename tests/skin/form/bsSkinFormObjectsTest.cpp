@@ -36,11 +36,7 @@ struct TProductWindow {
   explicit TProductWindow(TRect bounds = Bounds(100, 100, 400, 300), bool show = true) {
     form.SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
     sf = new TbsSkinForm(&form);
-    data = new TbsSkinData(&form);
-    stored = new TbsCompressedStoredSkin(&form);
-    stored->PackFromIniFile(ProductSkinIni());
-    sf->SetSkinData(data);
-    data->LoadCompressedStoredSkin(stored);
+    data = DressWithProductSkin(sf, &form, &stored);
     form.SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
     if (show) {
       form.Show();

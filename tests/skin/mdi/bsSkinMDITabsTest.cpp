@@ -33,11 +33,7 @@ struct TTabsProgram {
     main.SetFormStyle(fsMDIForm);
     sf = new TbsSkinForm(&main);
     if (skinned) {
-      data = new TbsSkinData(&main);
-      auto* stored = new TbsCompressedStoredSkin(&main);
-      stored->PackFromIniFile(ProductSkinIni());
-      sf->SetSkinData(data);
-      data->LoadCompressedStoredSkin(stored);
+      data = DressWithProductSkin(sf, &main);
     }
     tabs = new TbsSkinMDITabsBar(&main);
     tabs->SetParent(&main);

@@ -38,11 +38,7 @@ struct TMdiBarProgram {
     main.SetFormStyle(fsMDIForm);
     sf = new TbsSkinForm(&main);
     if (skinned) {
-      data = new TbsSkinData(&main);
-      auto* stored = new TbsCompressedStoredSkin(&main);
-      stored->PackFromIniFile(ProductSkinIni());
-      sf->SetSkinData(data);
-      data->LoadCompressedStoredSkin(stored);
+      data = DressWithProductSkin(sf, &main);
     }
     menu = new TMainMenu(&main);
     Top(menu, "&File", 0);

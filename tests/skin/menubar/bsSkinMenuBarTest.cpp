@@ -40,11 +40,7 @@ struct TBarWindow {
     form.SetBounds(200, 150, width, 300);
     sf = new TbsSkinForm(&form);
     if (skinned) {
-      data = new TbsSkinData(&form);
-      auto* stored = new TbsCompressedStoredSkin(&form);
-      stored->PackFromIniFile(ProductSkinIni());
-      sf->SetSkinData(data);
-      data->LoadCompressedStoredSkin(stored);
+      data = DressWithProductSkin(sf, &form);
     }
     menu = new TMainMenu(&form);
     file = Add(menu->Items(), "&File");

@@ -38,11 +38,7 @@ struct TMenuWindow {
     form.SetBounds(200, 150, 400, 300);
     sf = new TbsSkinForm(&form);
     if (skinned) {
-      data = new TbsSkinData(&form);
-      auto* stored = new TbsCompressedStoredSkin(&form);
-      stored->PackFromIniFile(ProductSkinIni());
-      sf->SetSkinData(data);
-      data->LoadCompressedStoredSkin(stored);
+      data = DressWithProductSkin(sf, &form);
     }
     menu = new TPopupMenu(&form);
     form.Show();

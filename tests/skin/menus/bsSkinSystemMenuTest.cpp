@@ -28,11 +28,7 @@ struct TSysWindow {
   TSysWindow() {
     form.SetBounds(150, 120, 400, 300);
     sf = new TbsSkinForm(&form);
-    data = new TbsSkinData(&form);
-    auto* stored = new TbsCompressedStoredSkin(&form);
-    stored->PackFromIniFile(ProductSkinIni());
-    sf->SetSkinData(data);
-    data->LoadCompressedStoredSkin(stored);
+    data = DressWithProductSkin(sf, &form);
     sf->SetBorderIcons(biSystemMenu | biMinimize | biMaximize | biRollUp);
     form.Show();
     form.Widget()->activateWindow();
