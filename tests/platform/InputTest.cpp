@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <QElapsedTimer>
@@ -302,6 +303,57 @@ TEST_F(Keys, TextInTheProgramsCodePageDoubleByteCharactersAsTwoCharMessagesLeadB
   ASSERT_EQ(chars.size(), 4u);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(chars[std::size_t(i)].w, WPARAM((unsigned char)big5[std::size_t(i % 2)])) << i;
   EXPECT_TRUE(rec_.Of(edit_, WM_KEYDOWN).empty());
+}
+
+// Committed text goes the road of typed characters: the mask takes or refuses each one and
+// nothing reaches the line edit around it; a memo types it in.
+TEST_F(Keys, TextAnInputMethodCommitsIsTypedThroughTheMaskOrIntoTheMemo) {
+  const auto commit = [](TControl* c, const QString& text) {
+    QInputMethodEvent im;
+    im.setCommitString(text);
+    QApplication::sendEvent(c->Widget(), &im);
+  };
+  const auto shown = [](TMaskEdit* e) { return static_cast<QLineEdit*>(e->Widget())->text().toStdString(); };
+  // A Big5 character whose trail byte is a backslash (0x5C): refused whole, even where any character goes.
+  const QString gong = QString::fromUtf8("\xE5\x8A\x9F");
+  ASSERT_EQ(QStringToBig5(gong), std::string("\xA5\x5C"));
+  struct Case {
+    const char* mask;
+    QString text;
+    const char* edit;  // the field as shown afterwards
+  } cases[] = {
+      {"!0000/99/99;1;_", QStringLiteral("2024x01"), "2024/01/__"},
+      {"!0000/99/99;1;_", QStringLiteral("20240131"), "2024/01/31"},
+      {"CCCC;1;_", gong + QStringLiteral("ab"), "ab__"},
+      {"", QStringLiteral("ab") + gong + QStringLiteral("c"), "abc"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.mask);
+    edit_->SetEditMask(k.mask);
+    commit(edit_, k.text);
+    EXPECT_EQ(edit_->EditText(), k.edit);
+    EXPECT_EQ(shown(edit_), k.edit);
+  }
+  // A wrapper that takes the characters leaves the field as it was.
+  edit_->SetEditMask("!0000/99/99;1;_");
+  rec_.Handler = [&](TControl* c, TMessage& m) { return c == edit_ && m.Msg == WM_CHAR; };
+  commit(edit_, QStringLiteral("2024"));
+  EXPECT_EQ(shown(edit_), "____/__/__");
+  rec_.Handler = nullptr;
+
+  auto* memo = Put<TMemo>(form_.get(), 10, 40, 200, 80, 1);
+  rec_.Watch(memo);
+  memo->SetFocus();
+  Pump();
+  ASSERT_TRUE(memo->Focused());
+  const QString text = QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87") + QStringLiteral("ok");  // two Chinese characters
+  const std::string big5 = QStringToBig5(text);
+  ASSERT_EQ(big5.size(), 6u);
+  commit(memo, text);
+  const auto chars = rec_.Of(memo, WM_CHAR);
+  ASSERT_EQ(chars.size(), big5.size());
+  for (std::size_t i = 0; i < big5.size(); ++i) EXPECT_EQ(chars[i].w, WPARAM((unsigned char)big5[i])) << i;
+  EXPECT_EQ(memo->Text(), big5);
 }
 
 TEST_F(Keys, AHeldKeyRepeatsAndCapsLockToggles) {
