@@ -307,6 +307,7 @@ void TControl::WndProc(TMessage& msg) { DefaultHandler(msg); }
 
 void TControl::DefaultHandler(TMessage& msg) {
   if (bridge_ && msg.Native && msg.Native == bridge_->current) bridge_->defaulted = true;
+  if (msg.Msg == WM_CANCELMODE && GetCapture() == this) ReleaseCapture();
   // The classic default of these is to ask the parent.
   if (msg.Msg == WM_CONTEXTMENU && parent_) msg.Result = parent_->Perform(msg.Msg, msg.WParam, msg.LParam);
 }

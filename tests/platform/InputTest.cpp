@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "Dialogs.h"
 #include "Forms.h"
 #include "Input.h"
 #include "Popup.h"
@@ -151,6 +152,67 @@ TEST(Capture, AHolderThatGoesAwayLeavesNoCapture) {
   delete button;
   EXPECT_EQ(GetCapture(), nullptr);
   SimulateMouse(a.get(), WM_MOUSEMOVE, TPoint{1, 1});  // nothing to crash on
+}
+
+// Activation leaving the form of the capture, and a modal box opening, end the mode in progress:
+// WM_CANCELMODE first, then the capture goes (WM_CAPTURECHANGED), also when the holder does not
+// pass WM_CANCELMODE on. Without a capture the focused control of the form is told.
+TEST(Capture, WMCancelModeComesBeforeTheCaptureIsLostToAnotherFormOrAModalBox) {
+  auto a = ShownForm(50, 60);
+  auto b = ShownForm(500, 400);
+  TButton* button = Put<TButton>(a.get(), 20, 30, 80, 25, 0);
+  TMaskEdit* edit = Put<TMaskEdit>(a.get(), 20, 70, 80, 20, 1);
+  TRecorder r({WM_CANCELMODE, WM_CAPTURECHANGED});
+  r.Watch(a.get());
+  r.Watch(b.get());
+  r.Watch(button);
+  r.Watch(edit);
+  bool takeCancelMode = false;
+  r.Handler = [&](TControl*, TMessage& m) { return takeCancelMode && m.Msg == WM_CANCELMODE; };
+  int boxes = 0;
+  TMessageBoxResponder old = SetMessageBoxResponder([&](const TMessageBoxRequest&) {
+    ++boxes;
+    EXPECT_EQ(GetCapture(), nullptr);  // already ended when the box comes
+    return int(mrOk);
+  });
+  const auto sequence = [&]() {
+    std::vector<std::pair<TControl*, unsigned>> out;
+    for (const TSeen& s : r.seen) out.push_back({s.to, s.msg});
+    return out;
+  };
+  using Seq = std::vector<std::pair<TControl*, unsigned>>;
+  struct Case {
+    const char* how;
+    bool take;
+    bool box;
+  } cases[] = {{"another form activated", false, false},
+               {"another form activated, holder takes WM_CANCELMODE", true, false},
+               {"a modal box", false, true},
+               {"a modal box, holder takes WM_CANCELMODE", true, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.how);
+    ShowActive(a.get());
+    edit->SetFocus();
+    Pump();
+    ASSERT_TRUE(a->Active());
+    SetCapture(button);
+    takeCancelMode = k.take;
+    r.seen.clear();
+    if (k.box) ShowMessage("box");
+    else ShowActive(b.get());
+    EXPECT_EQ(sequence(), (Seq{{button, WM_CANCELMODE}, {button, WM_CAPTURECHANGED}}));
+    EXPECT_EQ(GetCapture(), nullptr);
+  }
+  EXPECT_EQ(boxes, 2);
+  // No capture: the focused control of the form losing activation hears it, once.
+  takeCancelMode = false;
+  ShowActive(a.get());
+  edit->SetFocus();
+  Pump();
+  r.seen.clear();
+  ShowActive(b.get());
+  EXPECT_EQ(sequence(), (Seq{{edit, WM_CANCELMODE}}));
+  SetMessageBoxResponder(std::move(old));
 }
 
 // ---- Popup windows -------------------------------------------------------------------------
