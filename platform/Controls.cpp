@@ -475,13 +475,16 @@ void TWinControl::SetCanFocus(bool v) {
 }
 
 bool TWinControl::CanFocus() const {
-  for (const TControl* c = this; c; c = c->Parent())
+  // Visible and enabled up to its form; the form itself may be about to show.
+  for (const TControl* c = this; c; c = c->Parent()) {
+    if (c != this && dynamic_cast<const TForm*>(c)) break;
     if (!c->Visible() || !c->Enabled()) return false;
+  }
   return Widget() && Widget()->focusPolicy() != Qt::NoFocus;
 }
 
 void TWinControl::SetFocus() {
-  if (Widget()) Widget()->setFocus(Qt::OtherFocusReason);
+  if (CanFocus()) Widget()->setFocus(Qt::OtherFocusReason);
 }
 
 bool TWinControl::Focused() const { return Widget() && Widget()->hasFocus(); }

@@ -152,6 +152,8 @@ class TWinControl : public TControl {
   void SetTabStop(bool v);
   int TabOrder() const { return tabOrder_; }
   void SetTabOrder(int v);
+  // A control can take the focus when it and its parents up to its form are visible and
+  // enabled and it is a focusable control (SetCanFocus); SetFocus does nothing otherwise.
   virtual bool CanFocus() const;
   void SetFocus();
   bool Focused() const;

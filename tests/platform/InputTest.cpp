@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "CustomControls.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "Input.h"
@@ -612,6 +613,57 @@ TEST(Focus, TabAndShiftTabWalkTheTabOrderPastWhatCannotTakeTheFocus) {
   SimulateKey(VK_TAB);
   Pump();
   EXPECT_TRUE(memo->Focused());
+}
+
+// SetFocus on what cannot take the focus leaves the focus where it is; what can takes it.
+TEST(Focus, SetFocusMovesTheFocusOnlyToAControlThatCanTakeIt) {
+  auto f = ShownForm();
+  TMaskEdit* edit = Put<TMaskEdit>(f.get(), 10, 10, 80, 20, 0);
+  TMaskEdit* disabled = Put<TMaskEdit>(f.get(), 10, 40, 80, 20, 1);
+  disabled->SetEnabled(false);
+  TMaskEdit* hidden = Put<TMaskEdit>(f.get(), 10, 70, 80, 20, 2);
+  hidden->SetVisible(false);
+  auto* panel = Put<TCustomControl>(f.get(), 120, 10, 100, 100);
+  TMaskEdit* inHiddenPanel = Put<TMaskEdit>(f.get(), 5, 5, 80, 20, 3);
+  inHiddenPanel->SetParent(panel);
+  panel->SetVisible(false);
+  TProgressBar* bar = Put<TProgressBar>(f.get(), 10, 100, 80, 10);
+  auto* plain = Put<TCustomControl>(f.get(), 10, 120, 40, 40);  // draws itself, takes no focus
+  auto* focusable = Put<TCustomControl>(f.get(), 60, 120, 40, 40);
+  focusable->SetCanFocus(true);
+  ShowActive(f.get());
+  ASSERT_TRUE(edit->Focused());
+  TRecorder r({WM_KILLFOCUS, WM_SETFOCUS});
+  r.Watch(edit);
+  for (TWinControl* c : std::initializer_list<TWinControl*>{disabled, hidden, inHiddenPanel, bar, plain}) {
+    SCOPED_TRACE(c == disabled ? "disabled" : c == hidden ? "hidden" : c == inHiddenPanel ? "in a hidden parent"
+                 : c == bar ? "progress bar" : "custom control without focus");
+    EXPECT_FALSE(c->CanFocus());
+    c->SetFocus();
+    Pump();
+    EXPECT_TRUE(edit->Focused());
+    EXPECT_FALSE(c->Focused());
+    EXPECT_EQ(GetFocusControl(), edit);
+  }
+  EXPECT_TRUE(r.seen.empty());
+  EXPECT_TRUE(focusable->CanFocus());
+  focusable->SetFocus();
+  Pump();
+  EXPECT_TRUE(focusable->Focused());
+  ASSERT_EQ(r.Of(edit, WM_KILLFOCUS).size(), 1u);
+}
+
+// The first control of a form takes the focus when the form shows, though the form was not
+// showing when the control was chosen.
+TEST(Focus, AControlOfAFormNotShownYetCanTakeTheFocus) {
+  auto f = ShownForm();
+  TMaskEdit* first = Put<TMaskEdit>(f.get(), 10, 10, 80, 20, 0);
+  TMaskEdit* second = Put<TMaskEdit>(f.get(), 10, 40, 80, 20, 1);
+  EXPECT_TRUE(second->CanFocus());
+  f->ActiveControl = second;
+  ShowActive(f.get());
+  EXPECT_TRUE(second->Focused());
+  EXPECT_FALSE(first->Focused());
 }
 
 TEST(Focus, EnterAndSpaceClickTheFocusedButtonWhichShowsTheFocusRectangle) {
