@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cstdint>
+#include <map>
 
 #include "Forms.h"
 #include "Graphics.h"
@@ -48,6 +50,16 @@ const char kControlProperty[] = "pointzero.control";
 
 LPARAM PointParam(const QPointF& p) { return MakeLParam(int(p.x()), int(p.y())); }
 
+// The controls that have messages posted to them, each with the serial of its life: a message
+// whose control went away (a windowless one has no window to take its posts along) is dropped,
+// and one posted to an earlier control at the same address never reaches a new one.
+std::map<const TControl*, std::uint64_t>& PostTargets() {
+  static std::map<const TControl*, std::uint64_t> targets;
+  return targets;
+}
+std::uint64_t gPostSerial = 0;
+
+void PostedTargetGone(const TControl* control) { PostTargets().erase(control); }
 }  // namespace
 
 bool TControlBridge::Dispatch(QEvent* event, unsigned msg, WPARAM w, LPARAM l) {
@@ -132,6 +144,7 @@ TControl::~TControl() {
   BeginDestroy();
   InputControlGone(this);
   KillTimer(this, kAllTimers);
+  PostedTargetGone(this);
   if (parent_) {
     parent_->ForgetControl(this);
     if (!widget_ && visible_ && !parent_->Destroying()) parent_->InvalidateRect(BoundsRect());
@@ -307,6 +320,7 @@ void TControl::WndProc(TMessage& msg) { DefaultHandler(msg); }
 
 void TControl::DefaultHandler(TMessage& msg) {
   if (bridge_ && msg.Native && msg.Native == bridge_->current) bridge_->defaulted = true;
+  if (msg.Msg == WM_CANCELMODE && GetCapture() == this) ReleaseCapture();
   // The classic default of these is to ask the parent.
   if (msg.Msg == WM_CONTEXTMENU && parent_) msg.Result = parent_->Perform(msg.Msg, msg.WParam, msg.LParam);
 }
@@ -474,13 +488,16 @@ void TWinControl::SetCanFocus(bool v) {
 }
 
 bool TWinControl::CanFocus() const {
-  for (const TControl* c = this; c; c = c->Parent())
+  // Visible and enabled up to its form; the form itself may be about to show.
+  for (const TControl* c = this; c; c = c->Parent()) {
+    if (c != this && dynamic_cast<const TForm*>(c)) break;
     if (!c->Visible() || !c->Enabled()) return false;
+  }
   return Widget() && Widget()->focusPolicy() != Qt::NoFocus;
 }
 
 void TWinControl::SetFocus() {
-  if (Widget()) Widget()->setFocus(Qt::OtherFocusReason);
+  if (CanFocus()) Widget()->setFocus(Qt::OtherFocusReason);
 }
 
 bool TWinControl::Focused() const { return Widget() && Widget()->hasFocus(); }
@@ -509,12 +526,14 @@ void TWinControl::AlignControls() {
   aligning_ = false;
 }
 
+// Posted messages go through the toolkit's queue of posted events, one queue for all controls:
+// the message loop (Application()->ProcessMessages() in tests) delivers them in post order. They
+// are not timers: the test clock does not hold them back.
 void PostMessage(TControl* control, unsigned msg, WPARAM wParam, LPARAM lParam) {
-  QWidget* w = control->Widget();
-  QObject* context = w ? static_cast<QObject*>(w) : static_cast<QObject*>(qApp);
-  QPointer<QObject> guard(context);
-  QTimer::singleShot(0, context, [control, msg, wParam, lParam, guard] {
-    if (!guard) return;
+  const std::uint64_t life = PostTargets().try_emplace(control, ++gPostSerial).first->second;
+  QTimer::singleShot(0, qApp, [control, msg, wParam, lParam, life] {
+    const auto it = PostTargets().find(control);
+    if (it == PostTargets().end() || it->second != life) return;
     try {
       control->Perform(msg, wParam, lParam);
     } catch (const std::exception& e) {

@@ -152,6 +152,8 @@ class TWinControl : public TControl {
   void SetTabStop(bool v);
   int TabOrder() const { return tabOrder_; }
   void SetTabOrder(int v);
+  // A control can take the focus when it and its parents up to its form are visible and
+  // enabled and it is a focusable control (SetCanFocus); SetFocus does nothing otherwise.
   virtual bool CanFocus() const;
   void SetFocus();
   bool Focused() const;
@@ -201,7 +203,8 @@ class TWinControl : public TControl {
 // widget of no control (a modal box).
 TControl* ControlOfWidget(QWidget* widget);
 
-// Delivers a posted message through the event loop (asynchronously).
+// Delivers a posted message through the event loop (asynchronously), in post order; never to a
+// control that went away meanwhile.
 void PostMessage(TControl* control, unsigned msg, WPARAM wParam = 0, LPARAM lParam = 0);
 
 // Synthetic input through the toolkit, as a user's mouse would give it (tests, automation).

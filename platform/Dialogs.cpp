@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Forms.h"
+#include "Input.h"
 #include "Text.h"
 
 namespace {
@@ -22,6 +23,8 @@ TMessageBoxResponder SetMessageBoxResponder(TMessageBoxResponder responder) {
 }
 
 int ShowMessageBox(const TMessageBoxRequest& r) {
+  // The box is modal: a mode in progress under it (a capture, a drag, a menu) ends first.
+  if (qApp) CancelMode(nullptr);
   if (Responder()) return Responder()(r);
   if (!qApp) {
     // No toolkit (the program failed before it started one): the terminal gets the text.

@@ -447,6 +447,7 @@ int TForm::PressHitCode(QWidget* receiver, TPoint screen) {
 }
 
 void TForm::ChangeActivation(bool active, unsigned how) {
+  if (!active) CancelMode(this);
   activeOverride_ = active ? 1 : 0;
   Perform(WM_NCACTIVATE, active ? 1 : 0, 0);
   Perform(WM_ACTIVATE, how, 0);
@@ -579,6 +580,7 @@ bool TForm::FilterEvent(QObject* watched, QEvent* event, bool& handled) {
         if (told) return false;
       }
       try {
+        if (!on) CancelMode(this);
         Perform(WM_NCACTIVATE, on ? 1 : 0, 0);
       } catch (const std::exception& e) {
         Application()->HandleException(e);

@@ -549,6 +549,24 @@ TControl* SetCapture(TControl* control) {
 
 void ReleaseCapture() { SetCapture(nullptr); }
 
+namespace {
+// The top-level form a control (windowless too) is on.
+TForm* TopFormOf(TControl* c) {
+  while (c && !c->Widget()) c = c->Parent();
+  return RootForm(c);
+}
+}  // namespace
+
+void CancelMode(TForm* leaving) {
+  const auto on = [leaving](TControl* c) { return c && (!leaving || TopFormOf(c) == leaving); };
+  TControl* target = State().capture;
+  if (!on(target)) target = GetFocusControl();
+  if (!on(target)) target = leaving;
+  if (!target) return;
+  target->Perform(WM_CANCELMODE);
+  if (on(State().capture)) SetCapture(nullptr);
+}
+
 TControl* GetCapture() { return State().capture; }
 
 // ---- Key state --------------------------------------------------------------------------------

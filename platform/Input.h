@@ -25,6 +25,8 @@
 
 #include "Controls.h"
 
+class TForm;
+
 // ---- Mouse capture ---------------------------------------------------------------------------
 // The control gets every mouse message until the capture is released or taken by another; the
 // control that loses it gets WM_CAPTURECHANGED (LParam: the new holder, or null). Returns the
@@ -32,6 +34,12 @@
 TControl* SetCapture(TControl* control);
 void ReleaseCapture();
 TControl* GetCapture();
+// What the classic system does when activation leaves a form, or a modal box opens over it
+// (form null: over whatever is active): WM_CANCELMODE to the control holding the capture there,
+// else to the focused control there, else to the form, so a drag, a tracking button or a menu
+// ends; a capture still held there afterwards is released (WM_CAPTURECHANGED). The default of
+// WM_CANCELMODE releases the receiver's capture.
+void CancelMode(TForm* leaving);
 
 // ---- Key state -------------------------------------------------------------------------------
 // The state of a virtual key as the program's messages have seen it: bit 15 set while the key is

@@ -1,6 +1,7 @@
 #include "StdCtrls.h"
 
 #include <QCheckBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,15 +119,15 @@ class TMaskEditWidget : public QLineEdit {
           return;
         default: break;
       }
-      if (t.size() == 1 && t[0].unicode() >= 0x20 && t[0].unicode() < 0x7F) {
-        owner_->KeyPress(char(t[0].unicode()));
-        return;
-      }
+      // Characters come as WM_CHAR, which the mask's own editing takes (DefaultHandler).
       e->ignore();
     } catch (const std::exception& ex) {
       Application()->HandleException(ex);
     }
   }
+  // Text an input method commits arrives as WM_CHAR like typed text and the mask takes or
+  // refuses each character; the line edit's own insertion would go around the mask.
+  void inputMethodEvent(QInputMethodEvent* e) override { e->accept(); }
   void mouseReleaseEvent(QMouseEvent* e) override {
     QLineEdit::mouseReleaseEvent(e);
     owner_->cursor_ = cursorPosition();
@@ -425,6 +426,26 @@ bool TMaskEdit::DeleteSelection() {
 
 void TMaskEdit::DefaultHandler(TMessage& msg) {
   switch (msg.Msg) {
+    case WM_CHAR: {
+      // Typed and input-method characters alike. The field holds single-byte text only: a
+      // double-byte character is refused whole (its trail byte may look like an ASCII one).
+      const unsigned c = unsigned(msg.WParam) & 0xFF;
+      if (trailByte_) {
+        trailByte_ = false;
+        return;
+      }
+      if (c >= 0x81 && c <= 0xFE) {
+        trailByte_ = true;
+        if (!readOnly_) MessageBeep();
+        return;
+      }
+      if (c >= 0x20 && c < 0x7F) {
+        KeyPress(char(c));
+        return;
+      }
+      if (c >= 0x7F) return;  // not a character of the field
+      break;  // control characters: the line edit's keys (Enter, Tab)
+    }
     case WM_COPY:
       if (SelLength() > 0) Clipboard()->SetAsText(SelText());
       return;

@@ -116,6 +116,7 @@ class TMaskEdit : public TWinControl {
   bool reentering_ = false;
   int cursor_ = 0;
   bool readOnly_ = false;
+  bool trailByte_ = false;  // the next WM_CHAR is the trail byte of a refused double-byte character
   bool hasUndo_ = false;
   std::string undoChars_;
   int undoCursor_ = 0;

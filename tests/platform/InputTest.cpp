@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <QElapsedTimer>
@@ -16,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+#include "CustomControls.h"
+#include "Dialogs.h"
 #include "Forms.h"
 #include "Input.h"
 #include "Popup.h"
@@ -150,6 +153,67 @@ TEST(Capture, AHolderThatGoesAwayLeavesNoCapture) {
   delete button;
   EXPECT_EQ(GetCapture(), nullptr);
   SimulateMouse(a.get(), WM_MOUSEMOVE, TPoint{1, 1});  // nothing to crash on
+}
+
+// Activation leaving the form of the capture, and a modal box opening, end the mode in progress:
+// WM_CANCELMODE first, then the capture goes (WM_CAPTURECHANGED), also when the holder does not
+// pass WM_CANCELMODE on. Without a capture the focused control of the form is told.
+TEST(Capture, WMCancelModeComesBeforeTheCaptureIsLostToAnotherFormOrAModalBox) {
+  auto a = ShownForm(50, 60);
+  auto b = ShownForm(500, 400);
+  TButton* button = Put<TButton>(a.get(), 20, 30, 80, 25, 0);
+  TMaskEdit* edit = Put<TMaskEdit>(a.get(), 20, 70, 80, 20, 1);
+  TRecorder r({WM_CANCELMODE, WM_CAPTURECHANGED});
+  r.Watch(a.get());
+  r.Watch(b.get());
+  r.Watch(button);
+  r.Watch(edit);
+  bool takeCancelMode = false;
+  r.Handler = [&](TControl*, TMessage& m) { return takeCancelMode && m.Msg == WM_CANCELMODE; };
+  int boxes = 0;
+  TMessageBoxResponder old = SetMessageBoxResponder([&](const TMessageBoxRequest&) {
+    ++boxes;
+    EXPECT_EQ(GetCapture(), nullptr);  // already ended when the box comes
+    return int(mrOk);
+  });
+  const auto sequence = [&]() {
+    std::vector<std::pair<TControl*, unsigned>> out;
+    for (const TSeen& s : r.seen) out.push_back({s.to, s.msg});
+    return out;
+  };
+  using Seq = std::vector<std::pair<TControl*, unsigned>>;
+  struct Case {
+    const char* how;
+    bool take;
+    bool box;
+  } cases[] = {{"another form activated", false, false},
+               {"another form activated, holder takes WM_CANCELMODE", true, false},
+               {"a modal box", false, true},
+               {"a modal box, holder takes WM_CANCELMODE", true, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.how);
+    ShowActive(a.get());
+    edit->SetFocus();
+    Pump();
+    ASSERT_TRUE(a->Active());
+    SetCapture(button);
+    takeCancelMode = k.take;
+    r.seen.clear();
+    if (k.box) ShowMessage("box");
+    else ShowActive(b.get());
+    EXPECT_EQ(sequence(), (Seq{{button, WM_CANCELMODE}, {button, WM_CAPTURECHANGED}}));
+    EXPECT_EQ(GetCapture(), nullptr);
+  }
+  EXPECT_EQ(boxes, 2);
+  // No capture: the focused control of the form losing activation hears it, once.
+  takeCancelMode = false;
+  ShowActive(a.get());
+  edit->SetFocus();
+  Pump();
+  r.seen.clear();
+  ShowActive(b.get());
+  EXPECT_EQ(sequence(), (Seq{{edit, WM_CANCELMODE}}));
+  SetMessageBoxResponder(std::move(old));
 }
 
 // ---- Popup windows -------------------------------------------------------------------------
@@ -302,6 +366,57 @@ TEST_F(Keys, TextInTheProgramsCodePageDoubleByteCharactersAsTwoCharMessagesLeadB
   ASSERT_EQ(chars.size(), 4u);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(chars[std::size_t(i)].w, WPARAM((unsigned char)big5[std::size_t(i % 2)])) << i;
   EXPECT_TRUE(rec_.Of(edit_, WM_KEYDOWN).empty());
+}
+
+// Committed text goes the road of typed characters: the mask takes or refuses each one and
+// nothing reaches the line edit around it; a memo types it in.
+TEST_F(Keys, TextAnInputMethodCommitsIsTypedThroughTheMaskOrIntoTheMemo) {
+  const auto commit = [](TControl* c, const QString& text) {
+    QInputMethodEvent im;
+    im.setCommitString(text);
+    QApplication::sendEvent(c->Widget(), &im);
+  };
+  const auto shown = [](TMaskEdit* e) { return static_cast<QLineEdit*>(e->Widget())->text().toStdString(); };
+  // A Big5 character whose trail byte is a backslash (0x5C): refused whole, even where any character goes.
+  const QString gong = QString::fromUtf8("\xE5\x8A\x9F");
+  ASSERT_EQ(QStringToBig5(gong), std::string("\xA5\x5C"));
+  struct Case {
+    const char* mask;
+    QString text;
+    const char* edit;  // the field as shown afterwards
+  } cases[] = {
+      {"!0000/99/99;1;_", QStringLiteral("2024x01"), "2024/01/__"},
+      {"!0000/99/99;1;_", QStringLiteral("20240131"), "2024/01/31"},
+      {"CCCC;1;_", gong + QStringLiteral("ab"), "ab__"},
+      {"", QStringLiteral("ab") + gong + QStringLiteral("c"), "abc"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.mask);
+    edit_->SetEditMask(k.mask);
+    commit(edit_, k.text);
+    EXPECT_EQ(edit_->EditText(), k.edit);
+    EXPECT_EQ(shown(edit_), k.edit);
+  }
+  // A wrapper that takes the characters leaves the field as it was.
+  edit_->SetEditMask("!0000/99/99;1;_");
+  rec_.Handler = [&](TControl* c, TMessage& m) { return c == edit_ && m.Msg == WM_CHAR; };
+  commit(edit_, QStringLiteral("2024"));
+  EXPECT_EQ(shown(edit_), "____/__/__");
+  rec_.Handler = nullptr;
+
+  auto* memo = Put<TMemo>(form_.get(), 10, 40, 200, 80, 1);
+  rec_.Watch(memo);
+  memo->SetFocus();
+  Pump();
+  ASSERT_TRUE(memo->Focused());
+  const QString text = QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87") + QStringLiteral("ok");  // two Chinese characters
+  const std::string big5 = QStringToBig5(text);
+  ASSERT_EQ(big5.size(), 6u);
+  commit(memo, text);
+  const auto chars = rec_.Of(memo, WM_CHAR);
+  ASSERT_EQ(chars.size(), big5.size());
+  for (std::size_t i = 0; i < big5.size(); ++i) EXPECT_EQ(chars[i].w, WPARAM((unsigned char)big5[i])) << i;
+  EXPECT_EQ(memo->Text(), big5);
 }
 
 TEST_F(Keys, AHeldKeyRepeatsAndCapsLockToggles) {
@@ -498,6 +613,57 @@ TEST(Focus, TabAndShiftTabWalkTheTabOrderPastWhatCannotTakeTheFocus) {
   SimulateKey(VK_TAB);
   Pump();
   EXPECT_TRUE(memo->Focused());
+}
+
+// SetFocus on what cannot take the focus leaves the focus where it is; what can takes it.
+TEST(Focus, SetFocusMovesTheFocusOnlyToAControlThatCanTakeIt) {
+  auto f = ShownForm();
+  TMaskEdit* edit = Put<TMaskEdit>(f.get(), 10, 10, 80, 20, 0);
+  TMaskEdit* disabled = Put<TMaskEdit>(f.get(), 10, 40, 80, 20, 1);
+  disabled->SetEnabled(false);
+  TMaskEdit* hidden = Put<TMaskEdit>(f.get(), 10, 70, 80, 20, 2);
+  hidden->SetVisible(false);
+  auto* panel = Put<TCustomControl>(f.get(), 120, 10, 100, 100);
+  TMaskEdit* inHiddenPanel = Put<TMaskEdit>(f.get(), 5, 5, 80, 20, 3);
+  inHiddenPanel->SetParent(panel);
+  panel->SetVisible(false);
+  TProgressBar* bar = Put<TProgressBar>(f.get(), 10, 100, 80, 10);
+  auto* plain = Put<TCustomControl>(f.get(), 10, 120, 40, 40);  // draws itself, takes no focus
+  auto* focusable = Put<TCustomControl>(f.get(), 60, 120, 40, 40);
+  focusable->SetCanFocus(true);
+  ShowActive(f.get());
+  ASSERT_TRUE(edit->Focused());
+  TRecorder r({WM_KILLFOCUS, WM_SETFOCUS});
+  r.Watch(edit);
+  for (TWinControl* c : std::initializer_list<TWinControl*>{disabled, hidden, inHiddenPanel, bar, plain}) {
+    SCOPED_TRACE(c == disabled ? "disabled" : c == hidden ? "hidden" : c == inHiddenPanel ? "in a hidden parent"
+                 : c == bar ? "progress bar" : "custom control without focus");
+    EXPECT_FALSE(c->CanFocus());
+    c->SetFocus();
+    Pump();
+    EXPECT_TRUE(edit->Focused());
+    EXPECT_FALSE(c->Focused());
+    EXPECT_EQ(GetFocusControl(), edit);
+  }
+  EXPECT_TRUE(r.seen.empty());
+  EXPECT_TRUE(focusable->CanFocus());
+  focusable->SetFocus();
+  Pump();
+  EXPECT_TRUE(focusable->Focused());
+  ASSERT_EQ(r.Of(edit, WM_KILLFOCUS).size(), 1u);
+}
+
+// The first control of a form takes the focus when the form shows, though the form was not
+// showing when the control was chosen.
+TEST(Focus, AControlOfAFormNotShownYetCanTakeTheFocus) {
+  auto f = ShownForm();
+  TMaskEdit* first = Put<TMaskEdit>(f.get(), 10, 10, 80, 20, 0);
+  TMaskEdit* second = Put<TMaskEdit>(f.get(), 10, 40, 80, 20, 1);
+  EXPECT_TRUE(second->CanFocus());
+  f->ActiveControl = second;
+  ShowActive(f.get());
+  EXPECT_TRUE(second->Focused());
+  EXPECT_FALSE(first->Focused());
 }
 
 TEST(Focus, EnterAndSpaceClickTheFocusedButtonWhichShowsTheFocusRectangle) {

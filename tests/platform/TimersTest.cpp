@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QWidget>
 #include <functional>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "Controls.h"
 #include "Dialogs.h"
+#include "Forms.h"
 #include "Timers.h"
 
 namespace {
@@ -189,6 +191,59 @@ TEST(Timers, TimersSetBeforeTheTestClockKeepTheirRemainingTime) {
   }
   EXPECT_TRUE(TimerActive(&w, 1));
   KillTimer(&w, 1);
+}
+
+// A control with a window of its own.
+class TWindowed : public TWinControl {
+ public:
+  TWindowed() : TWinControl(nullptr) { SetWidget(new QWidget()); }
+};
+
+// Posted messages are not timers: the message loop delivers them in post order (windowed and
+// windowless controls in one queue) with the test clock standing still, and a message whose
+// control went away before the loop came round is dropped.
+TEST(PostedMessages, TheLoopDeliversThemInPostOrderAndNeverToAControlThatWentAway) {
+  TTestClock clock(1000);
+  std::vector<std::pair<const TControl*, unsigned>> got;
+  const auto watch = [&got](TControl* c) {
+    c->WindowProc = [&got, c](TMessage& m) {
+      if (m.Msg >= WM_USER) got.push_back({c, m.Msg});
+    };
+  };
+  TControl windowless(nullptr);
+  watch(&windowless);
+  TWindowed windowed;
+  watch(&windowed);
+  auto* gone = new TControl(nullptr);
+  watch(gone);
+  auto* goneWindowed = new TWindowed();
+  watch(goneWindowed);
+
+  PostMessage(&windowed, WM_USER + 1);
+  PostMessage(gone, WM_USER + 2);
+  PostMessage(&windowless, WM_USER + 3);
+  PostMessage(goneWindowed, WM_USER + 4);
+  PostMessage(&windowed, WM_USER + 5);
+  EXPECT_TRUE(got.empty());  // not delivered within PostMessage
+  delete gone;
+  delete goneWindowed;
+  Application()->ProcessMessages();
+  const std::vector<std::pair<const TControl*, unsigned>> expected{
+      {&windowed, WM_USER + 1}, {&windowless, WM_USER + 3}, {&windowed, WM_USER + 5}};
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(clock.Now(), 1000u);
+
+  // A control made later at a place a gone one had does not get the gone one's message.
+  got.clear();
+  auto* first = new TControl(nullptr);
+  PostMessage(first, WM_USER + 6);
+  delete first;
+  auto* second = new TControl(nullptr);  // may well be at the same address
+  watch(second);
+  PostMessage(second, WM_USER + 7);
+  Application()->ProcessMessages();
+  EXPECT_EQ(got, (std::vector<std::pair<const TControl*, unsigned>>{{second, WM_USER + 7}}));
+  delete second;
 }
 
 TEST(Timers, WithoutATestClockTheMessageLoopFiresTimers) {
