@@ -529,6 +529,15 @@ void TWinControl::AlignControls() {
 // Posted messages go through the toolkit's queue of posted events, one queue for all controls:
 // the message loop (Application()->ProcessMessages() in tests) delivers them in post order. They
 // are not timers: the test clock does not hold them back.
+void TWinControl::EraseWithColor(TMessage& msg) {
+  auto* c = reinterpret_cast<TCanvas*>(msg.WParam);
+  if (!c) return;
+  c->Brush.Color = Color();
+  c->Brush.Style = bsSolid;
+  c->FillRect(ClientRect());
+  msg.Result = 1;
+}
+
 void PostMessage(TControl* control, unsigned msg, WPARAM wParam, LPARAM lParam) {
   const std::uint64_t life = PostTargets().try_emplace(control, ++gPostSerial).first->second;
   QTimer::singleShot(0, qApp, [control, msg, wParam, lParam, life] {

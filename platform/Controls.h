@@ -178,6 +178,8 @@ class TWinControl : public TControl {
   void SetCanFocus(bool v);
 
  protected:
+  // The plain WM_ERASEBKGND: the canvas the message carries filled with the control's colour.
+  void EraseWithColor(TMessage& msg);
   // Mouse messages that fall on a windowless child go to it, in its coordinates: the child under
   // the pointer, or the one that took a button press until the last button is released. It
   // also gets CM_MOUSEENTER and CM_MOUSELEAVE as the pointer comes and goes.

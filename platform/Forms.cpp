@@ -735,12 +735,7 @@ void TForm::DefaultHandler(TMessage& msg) {
       RedrawFrame();
       return;
     case WM_ERASEBKGND:
-      if (auto* c = reinterpret_cast<TCanvas*>(msg.WParam)) {
-        c->Brush.Color = Color();
-        c->Brush.Style = bsSolid;
-        c->FillRect(ClientRect());
-        msg.Result = 1;
-      }
+      EraseWithColor(msg);
       return;
     case WM_SETCURSOR:
       if (Frameless()) {

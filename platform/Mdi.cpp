@@ -402,12 +402,7 @@ void TMDIClient::DefaultHandler(TMessage& msg) {
       ArrangeMinimized();
       return;
     case WM_ERASEBKGND:
-      if (auto* c = reinterpret_cast<TCanvas*>(msg.WParam)) {
-        c->Brush.Color = Color();
-        c->Brush.Style = bsSolid;
-        c->FillRect(ClientRect());
-        msg.Result = 1;
-      }
+      EraseWithColor(msg);
       return;
     default: break;
   }

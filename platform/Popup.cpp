@@ -73,12 +73,7 @@ void TPopupWindow::DefaultHandler(TMessage& msg) {
       msg.Result = MA_NOACTIVATE;
       return;
     case WM_ERASEBKGND:
-      if (auto* c = reinterpret_cast<TCanvas*>(msg.WParam)) {
-        c->Brush.Color = Color();
-        c->Brush.Style = bsSolid;
-        c->FillRect(ClientRect());
-        msg.Result = 1;
-      }
+      EraseWithColor(msg);
       return;
     default: break;
   }
