@@ -17,10 +17,10 @@
 
 #include <QApplication>
 
+#include "BenchSkin.h"
 #include "Forms.h"
 #include "Graphics.h"
 #include "Timers.h"
-#include "ProductSkin.h"
 #include "bsSkinData.h"
 #include "bsSkinForm.h"
 
@@ -33,16 +33,10 @@ struct SkinnedWindow {
   TForm form{nullptr};
   TbsSkinForm* sf;
   TbsSkinData* data;
-  TbsCompressedStoredSkin* stored;
   TbsActiveSkinObject* close = nullptr;
   SkinnedWindow() {
     sf = new TbsSkinForm(&form);
-    data = new TbsSkinData(&form);
-    stored = new TbsCompressedStoredSkin(&form);
-    auto bytes = ProductSkinCompressedData();
-    stored->SetData(bytes.data(), bytes.size());
-    sf->SetSkinData(data);
-    data->SetCompressedStoredSkin(stored);
+    data = AttachProductSkin(sf, &form);
     // The close button cross-fades into its highlighted look.
     for (auto& d : data->SkinObjects)
       if (d->IDName == "closebutton") d->Morphing = true;

@@ -18,9 +18,9 @@
 #include <unistd.h>
 #include <memory>
 
+#include "BenchSkin.h"
 #include "Forms.h"
 #include "Graphics.h"
-#include "ProductSkin.h"
 #include "bsSkinData.h"
 #include "bsSkinForm.h"
 
@@ -34,15 +34,9 @@ struct SkinnedWindow {
   TForm form{nullptr};
   TbsSkinForm* sf;
   TbsSkinData* data;
-  TbsCompressedStoredSkin* stored;
   SkinnedWindow() {
     sf = new TbsSkinForm(&form);
-    data = new TbsSkinData(&form);
-    stored = new TbsCompressedStoredSkin(&form);
-    auto bytes = ProductSkinCompressedData();
-    stored->SetData(bytes.data(), bytes.size());
-    sf->SetSkinData(data);
-    data->SetCompressedStoredSkin(stored);
+    data = AttachProductSkin(sf, &form);
     form.SetBounds(0, 0, kW, kH);
     // Counts the frame paints (the skinned form's handler stays in charge).
     TWndMethod skinProc = form.WindowProc;

@@ -37,9 +37,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "BenchSkin.h"
 #include "Forms.h"
 #include "Graphics.h"
-#include "ProductSkin.h"
 #include "bsSkinData.h"
 #include "bsSkinForm.h"
 #include "bsSkinMenu.h"
@@ -55,15 +55,9 @@ struct SkinnedWindow {
   TForm form{nullptr};
   TbsSkinForm* sf;
   TbsSkinData* data;
-  TbsCompressedStoredSkin* stored;
   SkinnedWindow() {
     sf = new TbsSkinForm(&form);
-    data = new TbsSkinData(&form);
-    stored = new TbsCompressedStoredSkin(&form);
-    auto bytes = ProductSkinCompressedData();
-    stored->SetData(bytes.data(), bytes.size());
-    sf->SetSkinData(data);
-    data->SetCompressedStoredSkin(stored);
+    data = AttachProductSkin(sf, &form);
     sf->SetBorderIcons(biSystemMenu | biMinimize | biMaximize | biRollUp);
     form.SetBounds(100, 100, kW, kH);
     form.Show();
