@@ -1,5 +1,9 @@
 #include "SkinTestSupport.h"
 
+#include <QApplication>
+
+#include "Forms.h"
+
 #include "ProductSkin.h"
 #include "bsSkinData.h"
 #include "bsSkinForm.h"
@@ -23,4 +27,17 @@ TbsSkinData* DressWithProductSkin(TbsSkinForm* sf, TComponent* owner, TbsCompres
   data->LoadCompressedStoredSkin(packed);
   if (stored) *stored = packed;
   return data;
+}
+
+TbsSkinForm* NewSkinnedMdiChild(TForm* main, const std::string& name, const TRect& bounds, TbsSkinData* data) {
+  auto* f = new TForm(main);
+  f->SetName(name);
+  f->SetCaption(name);
+  f->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+  f->SetFormStyle(fsMDIChild);
+  auto* sf = new TbsSkinForm(f);
+  sf->SetSkinData(data);
+  f->Show();
+  QApplication::processEvents();
+  return sf;
 }

@@ -7,6 +7,8 @@ class TbsSkinData;
 class TbsSkinForm;
 class TbsCompressedStoredSkin;
 class TComponent;
+class TForm;
+struct TRect;
 
 // A data set holding the product's own skin, loaded from its stored (compressed) form as the
 // program loads it.
@@ -17,3 +19,6 @@ std::string ProductSkinIni();
 // from the INI text (both owned by owner), the data set set on the form, then loaded. The stored
 // skin is handed back through stored when asked for.
 TbsSkinData* DressWithProductSkin(TbsSkinForm* sf, TComponent* owner, TbsCompressedStoredSkin** stored = nullptr);
+// A skinned MDI child of main named and captioned name, at bounds in the MDI client, dressed in
+// data, shown and settled.
+TbsSkinForm* NewSkinnedMdiChild(TForm* main, const std::string& name, const TRect& bounds, TbsSkinData* data);

@@ -61,16 +61,7 @@ struct TSkinnedMdi {
     Application()->SetMainForm(previousMain);
   }
   TbsSkinForm* Child(const std::string& name, TRect bounds = Bounds(10, 10, 240, 180)) {
-    auto* f = new TForm(&main);
-    f->SetName(name);
-    f->SetCaption(name);
-    f->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
-    f->SetFormStyle(fsMDIChild);
-    auto* csf = new TbsSkinForm(f);
-    csf->SetSkinData(data);
-    f->Show();
-    QApplication::processEvents();
-    return csf;
+    return NewSkinnedMdiChild(&main, name, bounds, data);
   }
   TMDIClient* Client() { return main.ClientHandle(); }
   std::vector<std::string> ItemNames() const {

@@ -49,16 +49,7 @@ struct TTabsProgram {
     Application()->SetMainForm(previousMain);
   }
   TForm* Child(const std::string& name) {
-    auto* f = new TForm(&main);
-    f->SetName(name);
-    f->SetCaption(name);
-    f->SetBounds(10, 10, 200, 150);
-    f->SetFormStyle(fsMDIChild);
-    auto* csf = new TbsSkinForm(f);
-    csf->SetSkinData(data);
-    f->Show();
-    QApplication::processEvents();
-    return f;
+    return NewSkinnedMdiChild(&main, name, Bounds(10, 10, 200, 150), data)->Form();
   }
   std::vector<std::string> Order() const {
     std::vector<std::string> out;

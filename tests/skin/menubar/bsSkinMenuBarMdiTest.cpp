@@ -67,18 +67,7 @@ struct TMdiBarProgram {
     m->Items()->Add(item);
     return item;
   }
-  TbsSkinForm* Child(const std::string& name) {
-    auto* f = new TForm(&main);
-    f->SetName(name);
-    f->SetCaption(name);
-    f->SetBounds(10, 10, 200, 150);
-    f->SetFormStyle(fsMDIChild);
-    auto* csf = new TbsSkinForm(f);
-    csf->SetSkinData(data);
-    f->Show();
-    QApplication::processEvents();
-    return csf;
-  }
+  TbsSkinForm* Child(const std::string& name) { return NewSkinnedMdiChild(&main, name, Bounds(10, 10, 200, 150), data); }
   std::vector<std::string> Captions() const {
     std::vector<std::string> out;
     for (int i = 0; i < bar->ObjectCount(); ++i)
