@@ -1076,9 +1076,13 @@ bool TbsSkinMainMenuBar::AltHook(TControl* target, TMessage& msg) {
   if (msg.Msg != WM_SYSKEYDOWN || !skinForm_ || menuMode_) return false;
   const unsigned key = unsigned(msg.WParam);
   if (key == VK_F4 || key == VK_MENU || key == VK_F10 || !(KeyDataToShiftState(msg.LParam) & ssAlt)) return false;
+  // The key is for this bar when it falls on the bar's form or on one of that form's MDI children.
+  TForm* form = skinForm_->Form();
   TControl* c = target;
-  while (c && c != skinForm_->Form()) c = c->Parent();
-  if (!c || !Visible()) return false;
+  while (c && c != form && c->Parent()) c = c->Parent();
+  bool ours = c == form;
+  for (int i = 0; !ours && c && i < form->MDIChildCount(); ++i) ours = form->MDIChildren(i) == c;
+  if (!ours || !Visible()) return false;
   if (!TakeAccelerator(key)) return false;
   msg.Msg = 0;
   return true;

@@ -12,8 +12,9 @@
 #include "Input.h"
 #include "Mdi.h"
 #include "Menus.h"
-#include "SysInfo.h"
 #include "SkinTestSupport.h"
+#include "StdCtrls.h"
+#include "SysInfo.h"
 #include "TestSupport.h"
 #include "Timers.h"
 #include "bsSkinData.h"
@@ -154,6 +155,19 @@ TEST(MainMenuBarMdi, ButtonsFollowTheChildsBorderIconsAndMinimizeAndSystemMenuWo
   p.Click(p.bar->Button(2));
   EXPECT_TRUE(a->Minimized);
   EXPECT_EQ(p.bar->ButtonCount(), 0);
+}
+
+TEST(MainMenuBarMdi, AltAndAcceleratorOpensTheDropDownWhileAChildHasTheKeyboard) {
+  TMdiBarProgram p(true);
+  TbsSkinForm* a = p.Child("A");
+  auto* edit = new TMemo(a->Form());
+  edit->SetParent(a->Form());
+  edit->SetFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(GetFocusControl(), edit);
+  SimulateKey('W', ssAlt);
+  ASSERT_TRUE(p.sf->SkinMenu()->IsOpen());
+  EXPECT_EQ(p.sf->SkinMenu()->Window(0)->Row(0)->SourceItem()->Caption, "Inside &Window");
 }
 
 TEST(MainMenuBarMdi, ActiveChildMenuMergesByGroup) {
