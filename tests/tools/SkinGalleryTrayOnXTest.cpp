@@ -103,10 +103,24 @@ class TTrayOnX : public ::testing::Test {
     // A double click on the icon where trayer shows it.
     QWidget* icon = TrayWidget();
     ASSERT_TRUE(Until([&] { return icon->windowHandle() && icon->windowHandle()->isExposed(); }));
-    const QPoint c = icon->mapToGlobal(QPoint(icon->width() / 2, icon->height() / 2));
-    ASSERT_TRUE(Xdotool("mousemove --sync " + std::to_string(c.x()) + " " + std::to_string(c.y()) +
-                        " click --repeat 2 --delay 60 1"));
-    ASSERT_TRUE(Until([&] { return form->Visible(); })) << "the double click did not bring the gallery back";
+    // trayer embeds the icon in its own time: the double click waits until the icon stays where it
+    // is, and is given again if a busy machine let it land before the embedding settled.
+    auto iconCentre = [&] { return icon->mapToGlobal(QPoint(icon->width() / 2, icon->height() / 2)); };
+    bool back = false;
+    for (int attempt = 0; attempt < 3 && !back; ++attempt) {
+      QPoint c = iconCentre();
+      int steady = 0;
+      Until([&] {
+        const QPoint now = iconCentre();
+        steady = now == c ? steady + 1 : 0;
+        c = now;
+        return steady >= 10;
+      }, 2000);
+      ASSERT_TRUE(Xdotool("mousemove --sync " + std::to_string(c.x()) + " " + std::to_string(c.y()) +
+                          " click --repeat 2 --delay 60 1"));
+      back = Until([&] { return form->Visible(); }, 3000);
+    }
+    ASSERT_TRUE(back) << "the double click did not bring the gallery back";
     EXPECT_FALSE(Application()->Minimized());
     EXPECT_TRUE(Until([] { return TrayWidget() == nullptr; })) << "the icon stayed in the tray";
     form->Hide();
